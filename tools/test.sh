@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both flavours and runs every test.
+# Needs no display and no sound card: a virtual X server and OpenAL Soft's null output are used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+bash tools/build.sh
+bash tools/build.sh sanitize
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data"
+export QUILLFEN_HEADLESS=1
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$XDG_DATA_HOME"
+jobs=$(nproc)
+
+status=0
+echo "== unit, end-to-end and build checks (build/)"
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit || status=1
+exit $status
