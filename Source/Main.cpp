@@ -3,6 +3,8 @@
 // which systems may use one another during start-up, and their update order every frame.
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
+#include "Objects/GameStateManager.h"
+#include "Objects/ObjectManager.h"
 #include "Platform/Display.h"
 
 int main()
@@ -16,6 +18,16 @@ int main()
 
     // Step 3: the desktop's current size is the default window size.
     [[maybe_unused]] const DisplayMode desktop = GetDesktopDisplayMode();
+
+    // Step 7: the object manager, with its object factory. Not added yet: the factory's
+    // component prototypes must be registered first.
+    ObjectManager* objectManager = new ObjectManager();
+
+    // Step 9: adding it loads every archetype file, which clones the registered prototypes.
+    engine->AddSystem(objectManager);
+
+    // Step 10: the game-state manager; the scripts create and choose the states.
+    engine->AddSystem(new GameStateManager());
 
     // Step 18: every default added so far is on disk from the first run on.
     engine->GetConfig().Save();
