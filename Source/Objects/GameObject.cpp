@@ -3,11 +3,22 @@
 #include "Core/BaseSerializer.h"
 #include "Objects/ObjectFactory.h"
 
+#include <vector>
+
 namespace
 {
-// Holds the object for the length of one walk over its components.
-using Hold = GameObject::KeepAlive;
+// The objects being walked right now, innermost last. Kept here rather than as a count in each
+// object, so that a frame's walks write nothing into the objects they visit.
+std::vector<const GameObject*> s_walking;
+
+bool IsWalked(const GameObject* object)
+{
+    for (const GameObject* walked : s_walking)
+        if (walked == object)
+            return true;
+    return false;
 }
+} // namespace
 
 GameObject::GameObject() = default;
 
@@ -17,11 +28,11 @@ GameObject::~GameObject()
         component.reset();
 }
 
-// Each walk takes the list's end once, so a component added meanwhile waits for the next walk,
-// and stops as soon as the object's destruction has begun.
+// Each walk keeps the object alive until it returns, takes the list's end once (a component
+// added meanwhile waits for the next walk) and stops as soon as the object's destruction begins.
 void GameObject::Initialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -30,7 +41,7 @@ void GameObject::Initialize()
 
 void GameObject::PostInitialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -39,7 +50,7 @@ void GameObject::PostInitialize()
 
 void GameObject::Update(double dt)
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -49,7 +60,7 @@ void GameObject::Update(double dt)
 // Runs in full even while the object is being destroyed: every component gets to let go.
 void GameObject::Uninitialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end; ++i)
         if (components_[i])
@@ -84,12 +95,18 @@ void GameObject::AddComponent(GOComponent* component)
 void GameObject::Release()
 {
     released_ = true;
-    if (holds_ == 0)
+    if (!IsWalked(this))
         delete this;
+}
+
+GameObject::KeepAlive::KeepAlive(GameObject& object) : object_(object)
+{
+    s_walking.push_back(&object);
 }
 
 GameObject::KeepAlive::~KeepAlive()
 {
-    if (--object_.holds_ == 0 && object_.released_)
+    s_walking.pop_back();
+    if (object_.released_ && !IsWalked(&object_))
         delete &object_;
 }
