@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 // CPython's object type; declared here so the descriptors need no Python header.
@@ -19,6 +20,7 @@ template<class R, class... Args>
 struct SignatureTraits<R (*)(Args...)>
 {
     using Result = R;
+    using Parameters = std::tuple<Args...>;
     using Object = void;
     static constexpr bool isMember = false;
     static constexpr bool isConst = false;
@@ -33,6 +35,7 @@ template<class R, class C, class... Args>
 struct SignatureTraits<R (C::*)(Args...)>
 {
     using Result = R;
+    using Parameters = std::tuple<Args...>;
     using Object = C;
     static constexpr bool isMember = true;
     static constexpr bool isConst = false;
@@ -42,6 +45,7 @@ template<class R, class C, class... Args>
 struct SignatureTraits<R (C::*)(Args...) const>
 {
     using Result = R;
+    using Parameters = std::tuple<Args...>;
     using Object = const C;
     static constexpr bool isMember = true;
     static constexpr bool isConst = true;
