@@ -1,0 +1,179 @@
+#include "Platform/WindowSDL.h"
+
+#include "Core/Log.h"
+#include "Platform/Keys.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+// Left alone, SDL falls back to its offscreen driver when no display answers, and the game would run
+// without a window. Only real desktops are asked for, unless SDL_VIDEODRIVER says otherwise.
+void PreferDesktopDrivers()
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
+}
+
+} // namespace
+
+WindowSDL::~WindowSDL()
+{
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoTaken_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoTaken_ = false;
+}
+
+std::vector<DisplaySize> WindowSDL::ListDisplayModes()
+{
+    std::vector<DisplaySize> sizes;
+    PreferDesktopDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return sizes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0)
+            sizes.push_back({mode.w, mode.h});
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return sizes;
+}
+
+void* WindowSDL::GetNativeHandle() const
+{
+    return window_;
+}
+
+bool WindowSDL::CreateNative(const WindowDesc& desc)
+{
+    // SDL reads the window class from the environment when its video subsystem starts.
+    setenv("SDL_VIDEO_X11_WMCLASS", desc.className, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desc.className, 1);
+    PreferDesktopDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        LogLine("ERROR: Could not open the display: %s", SDL_GetError());
+        return false;
+    }
+    videoTaken_ = true;
+
+    // The renderer creates its context on this window later; the attributes must be set before.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (desc.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    window_ = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desc.width,
+                               desc.height, flags);
+    if (window_ == nullptr)
+    {
+        LogLine("ERROR: Could not create the game window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoTaken_ = false;
+        return false;
+    }
+    if (desc.fullscreen)
+    {
+        SDL_DisplayMode wanted{};
+        wanted.w = desc.width;
+        wanted.h = desc.height;
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest) != nullptr)
+            SDL_SetWindowDisplayMode(window_, &closest);
+    }
+    return true;
+}
+
+void WindowSDL::ShowNative()
+{
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void WindowSDL::HideNative()
+{
+    SDL_HideWindow(window_);
+}
+
+void WindowSDL::PollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        switch (event.type)
+        {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: // auto-repeats arrive as further key-downs, as the game expects
+        {
+            const uint8_t virtualKey = VirtualKeyFromScancode(event.key.keysym.scancode);
+            if (virtualKey != 0)
+                DeliverKey(static_cast<uint16_t>(event.key.keysym.scancode), virtualKey,
+                           event.type == SDL_KEYUP);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            const uint16_t flags = RawButtonFlagFromSdlButton(event.button.button,
+                                                              event.type == SDL_MOUSEBUTTONDOWN);
+            if (flags != 0)
+                DeliverButtons(flags);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            DeliverMouseMove(event.motion.x, event.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                DeliverClose();
+            break;
+        case SDL_QUIT:
+            DeliverQuit();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WindowSDL::ApplyCursorVisible(bool visible)
+{
+    if (videoTaken_)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool WindowSDL::ReadCursorPosition(int& x, int& y) const
+{
+    if (window_ == nullptr)
+        return false;
+    // Global minus window position, so a cursor outside the window reads outside the client area.
+    int globalX = 0;
+    int globalY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+    return true;
+}
+
+void WindowSDL::WarpCursor(int x, int y)
+{
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    SDL_WarpMouseGlobal(windowX + x, windowY + y);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Window.h"
+
+struct SDL_Window;
+
+/// The game window on SDL2 (X11 or Wayland). Takes SDL's video subsystem for its lifetime; the window
+/// is made for an OpenGL 3.3 core context, which the renderer creates. Fullscreen is exclusive at the
+/// closest display mode; windowed is not resizable and its client area is exactly the asked size.
+/// SDL turns SIGINT and SIGTERM into a quit event, which destroys the window like its close box.
+class WindowSDL : public Window
+{
+public:
+    WindowSDL() = default;
+    ~WindowSDL() override;
+
+    std::vector<DisplaySize> ListDisplayModes() override;
+    void* GetNativeHandle() const override;
+
+protected:
+    bool CreateNative(const WindowDesc& desc) override;
+    void ShowNative() override;
+    void HideNative() override;
+    void PollEvents() override;
+    void ApplyCursorVisible(bool visible) override;
+    bool ReadCursorPosition(int& x, int& y) const override;
+    void WarpCursor(int x, int y) override;
+
+private:
+    SDL_Window* window_ = nullptr;
+    bool videoTaken_ = false;
+};
