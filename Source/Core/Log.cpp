@@ -93,6 +93,14 @@ void LogLine(const char* format, ...)
     Write(std::string_view(text, static_cast<size_t>(needed) + 1));
 }
 
+int FormatText(char* buffer, std::size_t size, const char* format, va_list args)
+{
+    locale_t previous = uselocale(CLocale());
+    const int written = std::vsnprintf(buffer, size, format, args);
+    uselocale(previous);
+    return written;
+}
+
 void LogText(const char* text)
 {
     if (text == nullptr)

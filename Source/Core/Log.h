@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -14,3 +16,6 @@ void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Writes the text as it is, no line end added, and flushes. Null writes nothing.
 void LogText(const char* text);
+
+/// vsnprintf in the C locale whatever setlocale a script called; same result and truncation rules.
+int FormatText(char* buffer, std::size_t size, const char* format, va_list args);
