@@ -2,6 +2,8 @@
 
 /// Desktop display queries, over SDL's video subsystem.
 
+#include <vector>
+
 /// A display size in pixels.
 struct DisplayMode
 {
@@ -15,3 +17,12 @@ constexpr DisplayMode FALLBACK_DISPLAY_MODE{1024, 768};
 /// the query and stopped again. When the mode cannot be read, writes a WARNING line and gives
 /// FALLBACK_DISPLAY_MODE.
 DisplayMode GetDesktopDisplayMode();
+
+/// Every mode of the first display, smallest size first, one entry per size (bit depth and refresh
+/// rate are not told apart). Empty when the display cannot be read.
+std::vector<DisplayMode> ListDisplayModes();
+
+/// Keeps SDL from falling back to its offscreen driver when no desktop answers: only X11 (and
+/// Wayland, when WAYLAND_DISPLAY is set) are tried, unless SDL_VIDEODRIVER names a driver.
+/// Called before the video subsystem starts.
+void PreferDesktopVideoDrivers();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Display.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,12 +89,6 @@ enum class WindowMessage
 
 using WindowProcedure = std::function<void(WindowMessage message, long param)>;
 
-struct DisplaySize
-{
-    int width = 0;
-    int height = 0;
-};
-
 struct WindowDesc
 {
     const char* title = "";
@@ -146,7 +142,7 @@ public:
     void SetCursorPosition(int x, int y);
 
     /// The display's sizes as the backend lists them (any order, repeats possible).
-    virtual std::vector<DisplaySize> ListDisplayModes() = 0;
+    virtual std::vector<DisplayMode> ListDisplayModes() = 0;
     /// The backend's own window object (the SDL window), for the renderer; null before Create.
     virtual void* GetNativeHandle() const = 0;
 

@@ -32,7 +32,7 @@ public:
     void QueueClose() { events_.push_back({Event::Kind::Close, 0, 0}); }
     void QueueQuit() { events_.push_back({Event::Kind::Quit, 0, 0}); }
 
-    std::vector<DisplaySize> modes;    ///< what ListDisplayModes gives
+    std::vector<DisplayMode> modes;    ///< what ListDisplayModes gives
     bool failCreate = false;
     bool failRecordRead = false;       ///< the second, reading GetRawInputData call fails
     int cursorX = 0;                   ///< the cursor relative to the client area
@@ -44,7 +44,7 @@ public:
     bool hidden = false;
     bool cursorVisible = true;
 
-    std::vector<DisplaySize> ListDisplayModes() override { return modes; }
+    std::vector<DisplayMode> ListDisplayModes() override { return modes; }
     void* GetNativeHandle() const override { return IsCreated() ? const_cast<WindowFake*>(this) : nullptr; }
     uint32_t GetRawInputData(RawInputHandle handle, void* data, uint32_t* size, uint32_t headerSize) override;
 

@@ -1,23 +1,12 @@
 #include "Platform/WindowSDL.h"
 
 #include "Core/Log.h"
+#include "Platform/Display.h"
 #include "Platform/Keys.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-
-namespace
-{
-
-// Left alone, SDL falls back to its offscreen driver when no display answers, and the game would run
-// without a window. Only real desktops are asked for, unless SDL_VIDEODRIVER says otherwise.
-void PreferDesktopDrivers()
-{
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
-}
-
-} // namespace
 
 WindowSDL::~WindowSDL()
 {
@@ -29,21 +18,9 @@ WindowSDL::~WindowSDL()
     videoTaken_ = false;
 }
 
-std::vector<DisplaySize> WindowSDL::ListDisplayModes()
+std::vector<DisplayMode> WindowSDL::ListDisplayModes()
 {
-    std::vector<DisplaySize> sizes;
-    PreferDesktopDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return sizes;
-    const int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i)
-    {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0)
-            sizes.push_back({mode.w, mode.h});
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return sizes;
+    return ::ListDisplayModes();
 }
 
 void* WindowSDL::GetNativeHandle() const
@@ -56,7 +33,7 @@ bool WindowSDL::CreateNative(const WindowDesc& desc)
     // SDL reads the window class from the environment when its video subsystem starts.
     setenv("SDL_VIDEO_X11_WMCLASS", desc.className, 1);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", desc.className, 1);
-    PreferDesktopDrivers();
+    PreferDesktopVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         LogLine("ERROR: Could not open the display: %s", SDL_GetError());

@@ -14,7 +14,7 @@ public:
     WindowSDL() = default;
     ~WindowSDL() override;
 
-    std::vector<DisplaySize> ListDisplayModes() override;
+    std::vector<DisplayMode> ListDisplayModes() override;
     void* GetNativeHandle() const override;
 
 protected:

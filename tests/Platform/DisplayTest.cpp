@@ -63,4 +63,17 @@ TEST(DisplayTest, DesktopModeOrTheFallbackWithOneWarning)
         EXPECT_EQ(again.width, mode.width);
     }
 }
+
+TEST(DisplayTest, ModeListOrEmptyWithoutADisplay)
+{
+    {
+        ScopedVideoDriver driver("dummy");
+        const std::vector<DisplayMode> modes = ListDisplayModes();
+        ASSERT_EQ(modes.size(), 1u);
+        EXPECT_EQ(modes[0].width, 1024);
+        EXPECT_EQ(modes[0].height, 768);
+    }
+    ScopedVideoDriver driver("no-such-video-driver");
+    EXPECT_TRUE(ListDisplayModes().empty());
+}
 } // namespace
