@@ -32,7 +32,9 @@ public:
     {
         return dynamic_cast<T*>(GetResource(name));
     }
-    /// Loads the first pending file of that name; null when none is pending.
+    /// Loads the first pending file of that name; null when none is pending. The manager owns
+    /// the result, also when a file of that name was loaded before (GetResource keeps giving
+    /// the first).
     Resource* LoadPending(const char* name);
     /// Releases, then deletes every resource. Afterwards every request gives null.
     void ReleaseAll();
@@ -47,6 +49,7 @@ private:
     HashMap<String, ResourceLoader*> loaders_;
     HashMap<String, Resource*> resources_;
     std::vector<PendingResource> pending_;
+    std::vector<Resource*> shadowed_; // loaded by LoadPending under a name already taken
     // Every clone ever registered, also one whose name was already taken: it still serves its
     // own folder's files.
     std::vector<std::unique_ptr<ResourceLoader>> ownedLoaders_;
