@@ -126,7 +126,7 @@ public:
 
     /// Asks for raw records of the listed devices. False (and nothing registered) when the record
     /// size is wrong or a device is not the keyboard or the mouse.
-    bool RegisterRawInputDevices(const RawInputDevice* devices, uint32_t count, uint32_t recordSize);
+    virtual bool RegisterRawInputDevices(const RawInputDevice* devices, uint32_t count, uint32_t recordSize);
     /// The two-call read: with data null, stores the record's size in *size and returns 0; otherwise
     /// copies the record when *size is large enough and returns its size. RAW_INPUT_ERROR for an
     /// unknown or stale handle, a wrong header size or a buffer too small.

@@ -55,7 +55,9 @@ void WindowFake::WarpCursor(int x, int y)
 
 uint32_t WindowFake::GetRawInputData(RawInputHandle handle, void* data, uint32_t* size, uint32_t headerSize)
 {
+    const uint32_t result = Window::GetRawInputData(handle, data, size, headerSize);
+    // A failed read may still have written into the buffer; the caller must not use it.
     if (data != nullptr && failRecordRead)
         return RAW_INPUT_ERROR;
-    return Window::GetRawInputData(handle, data, size, headerSize);
+    return result;
 }

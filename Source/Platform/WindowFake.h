@@ -34,7 +34,8 @@ public:
 
     std::vector<DisplayMode> modes;    ///< what ListDisplayModes gives
     bool failCreate = false;
-    bool failRecordRead = false;       ///< the second, reading GetRawInputData call fails
+    bool failRecordRead = false;       ///< the reading GetRawInputData call fails (after filling the buffer)
+    bool failRegistration = false;
     int cursorX = 0;                   ///< the cursor relative to the client area
     int cursorY = 0;
 
@@ -47,6 +48,10 @@ public:
     std::vector<DisplayMode> ListDisplayModes() override { return modes; }
     void* GetNativeHandle() const override { return IsCreated() ? const_cast<WindowFake*>(this) : nullptr; }
     uint32_t GetRawInputData(RawInputHandle handle, void* data, uint32_t* size, uint32_t headerSize) override;
+    bool RegisterRawInputDevices(const RawInputDevice* devices, uint32_t count, uint32_t recordSize) override
+    {
+        return !failRegistration && Window::RegisterRawInputDevices(devices, count, recordSize);
+    }
 
 protected:
     bool CreateNative(const WindowDesc& desc) override;
