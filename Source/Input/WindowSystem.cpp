@@ -17,7 +17,7 @@ WindowSystem::WindowSystem(const char* title, const char* className, int width, 
     : className_(className), title_(title), platform_(std::move(platform)), width_(width), height_(height)
 {
     if (!platform_)
-        platform_ = std::make_unique<WindowSDL>();
+        platform_ = std::make_unique<WindowSDL>(className);
     g_WindowSystem = this;
 
     // One entry per size, smallest first, whatever order and repeats the display gives.

@@ -6,14 +6,22 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+namespace
+{
+
+constexpr int VIDEO_START_ATTEMPTS = 40;
+
+} // namespace
 
 DisplayMode GetDesktopDisplayMode()
 {
     DisplayMode result = FALLBACK_DISPLAY_MODE;
     bool read = false;
-    PreferDesktopVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (StartVideo())
     {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
@@ -33,8 +41,7 @@ DisplayMode GetDesktopDisplayMode()
 std::vector<DisplayMode> ListDisplayModes()
 {
     std::vector<DisplayMode> modes;
-    PreferDesktopVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo())
         return modes;
     // SDL lists the largest first; walk it backwards so the smallest comes first.
     for (int i = SDL_GetNumDisplayModes(0) - 1; i >= 0; --i)
@@ -49,7 +56,23 @@ std::vector<DisplayMode> ListDisplayModes()
     return modes;
 }
 
-void PreferDesktopVideoDrivers()
+bool StartVideo()
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
+    // Left alone, SDL falls back to its offscreen driver when no desktop answers.
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
+    // An X server that resets when its last client leaves (Xvfb) refuses connections for a moment,
+    // and the previous query may just have been that last client.
+    const bool displayNamed = wayland || std::getenv("DISPLAY") != nullptr;
+    for (int attempt = 0; attempt < VIDEO_START_ATTEMPTS; ++attempt)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        if (!displayNamed)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }

@@ -22,7 +22,8 @@ DisplayMode GetDesktopDisplayMode();
 /// rate are not told apart). Empty when the display cannot be read.
 std::vector<DisplayMode> ListDisplayModes();
 
-/// Keeps SDL from falling back to its offscreen driver when no desktop answers: only X11 (and
-/// Wayland, when WAYLAND_DISPLAY is set) are tried, unless SDL_VIDEODRIVER names a driver.
-/// Called before the video subsystem starts.
-void PreferDesktopVideoDrivers();
+/// Starts (or counts one more user of) SDL's video subsystem on a real desktop: X11, or Wayland when
+/// WAYLAND_DISPLAY is set, never SDL's offscreen fallback, unless SDL_VIDEODRIVER names a driver.
+/// Waits up to two seconds for a named display that refuses connections. The caller stops it again
+/// with SDL_QuitSubSystem(SDL_INIT_VIDEO).
+bool StartVideo();

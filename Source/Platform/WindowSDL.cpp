@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 
+WindowSDL::WindowSDL(const char* className) : className_(className != nullptr ? className : "")
+{
+}
+
 WindowSDL::~WindowSDL()
 {
     if (window_ != nullptr)
@@ -20,6 +24,8 @@ WindowSDL::~WindowSDL()
 
 std::vector<DisplayMode> WindowSDL::ListDisplayModes()
 {
+    if (!TakeVideo())
+        return {};
     return ::ListDisplayModes();
 }
 
@@ -30,16 +36,11 @@ void* WindowSDL::GetNativeHandle() const
 
 bool WindowSDL::CreateNative(const WindowDesc& desc)
 {
-    // SDL reads the window class from the environment when its video subsystem starts.
-    setenv("SDL_VIDEO_X11_WMCLASS", desc.className, 1);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desc.className, 1);
-    PreferDesktopVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!TakeVideo())
     {
         LogLine("ERROR: Could not open the display: %s", SDL_GetError());
         return false;
     }
-    videoTaken_ = true;
 
     // The renderer creates its context on this window later; the attributes must be set before.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -57,8 +58,6 @@ bool WindowSDL::CreateNative(const WindowDesc& desc)
     if (window_ == nullptr)
     {
         LogLine("ERROR: Could not create the game window: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoTaken_ = false;
         return false;
     }
     if (desc.fullscreen)
@@ -135,7 +134,14 @@ bool WindowSDL::ReadCursorPosition(int& x, int& y) const
 {
     if (window_ == nullptr)
         return false;
-    // Global minus window position, so a cursor outside the window reads outside the client area.
+    // Over the window, the last motion event is exact and also sees pointer warps by other programs,
+    // which SDL's global query can miss; elsewhere the global position minus the window's, so a cursor
+    // outside the window reads outside the client area.
+    if (SDL_GetMouseFocus() == window_)
+    {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     int globalX = 0;
     int globalY = 0;
     SDL_GetGlobalMouseState(&globalX, &globalY);
@@ -153,4 +159,15 @@ void WindowSDL::WarpCursor(int x, int y)
     int windowY = 0;
     SDL_GetWindowPosition(window_, &windowX, &windowY);
     SDL_WarpMouseGlobal(windowX + x, windowY + y);
+}
+
+bool WindowSDL::TakeVideo()
+{
+    if (videoTaken_)
+        return true;
+    // SDL reads the window class from the environment when its video subsystem starts.
+    setenv("SDL_VIDEO_X11_WMCLASS", className_.c_str(), 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className_.c_str(), 1);
+    videoTaken_ = StartVideo();
+    return videoTaken_;
 }
