@@ -248,6 +248,11 @@ class WindowInput(GameTestCase):
             with self.subTest(point=(x, y)):
                 self.desktop.xdotool("mousemove", str(x), str(y))
                 game.wait_for("mouse " + expected)
+        # Mouse.SetPosition moves the system pointer to that point of the window, and reads it back.
+        self.desktop.xdotool("windowfocus", "--sync", window)
+        self.desktop.xdotool("key", "p")
+        game.wait_for("mouse (0.125, 0.625)")
+        self.assertIn("x:128 y:480 ", self.desktop.xdotool("getmouselocation"))
         self.close_and_check(game, window)
 
     def test_a_stored_size_that_is_no_mode_falls_back_to_the_first_listed_size_windowed(self):
