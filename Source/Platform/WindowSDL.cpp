@@ -1,3 +1,7 @@
+// The game window over SDL2's video subsystem: one OpenGL-ready window (the renderer makes the
+// context), its events turned into the engine's window messages and raw records, the cursor's
+// visibility and position. No text input, wheel or side buttons: the game reads none of them.
+// Reads DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER (through Platform/Display).
 #include "Platform/WindowSDL.h"
 
 #include "Core/Log.h"
