@@ -3,6 +3,8 @@
 // which systems may use one another during start-up, and their update order every frame.
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
+#include "Input/InputSystem.h"
+#include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
@@ -22,7 +24,22 @@ int main()
     engine->GetConfig().AddDataAsBool("Game", "Tutorial", true);
 
     // Step 3: the desktop's current size is the default window size.
-    [[maybe_unused]] const DisplayMode desktop = GetDesktopDisplayMode();
+    const DisplayMode desktop = GetDesktopDisplayMode();
+
+    // Step 4: the window; the game starts with the system cursor hidden.
+    WindowSystem* windowSystem = new WindowSystem("Glowmoth", "QuillfenClass", desktop.width, desktop.height);
+    engine->AddSystem(windowSystem);
+    if (!windowSystem->HasWindow())
+    {
+        // No display: the reason is on stderr already; nothing can run without the window.
+        engine->Shutdown();
+        delete engine;
+        return 1;
+    }
+    windowSystem->SetCursorVisibility(false);
+
+    // Step 5: raw keyboard and mouse input.
+    engine->AddSystem(new InputSystem());
 
     // Step 7: the object manager, with its object factory. Not added yet: the factory's
     // component prototypes must be registered first.

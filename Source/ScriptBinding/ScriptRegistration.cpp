@@ -3,6 +3,9 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
+#include "Input/Cursor.h"
+#include "Input/InputSystem.h"
+#include "Input/WindowSystem.h"
 #include "Platform/Clock.h"
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectFactory.h"
@@ -107,7 +110,9 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Config", "SetDataAsFloat">(&ConfigFile::SetDataAsFloat, config);
     BindScriptFunction<"Config", "SetDataAsInt">(&ConfigFile::SetDataAsInt, config);
 
-    // Cursor: with the input system.
+    BindScriptFunction<"Cursor", "IsClicked">(&CursorIsClicked);
+    BindScriptFunction<"Cursor", "GetScreenX">(&CursorGetScreenX);
+    BindScriptFunction<"Cursor", "GetScreenY">(&CursorGetScreenY);
 
     BindScriptFunction<"Debug", "Break">(&DebugBreakIfAttached);
     BindScriptFunction<"Debug", "MessageBox">(&DebugMessageBox);
@@ -154,10 +159,44 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameState", "GetCurrentState">(&GameStateManager::GetCurrentState, states);
 
     // Graphics, VisibleComponent, VisibleShield, Sprite, Camera: with the renderer.
-    // Keyboard, Kinect, Mouse: with the input system.
+    // Keyboard and Mouse are members of the input system's devices; without it they stay absent.
+    Keyboard* keyboard = g_InputSystem != nullptr ? &g_InputSystem->GetKeyboard() : nullptr;
+    Mouse* mouse = g_InputSystem != nullptr ? &g_InputSystem->GetMouse() : nullptr;
+    if (keyboard != nullptr)
+    {
+        BindScriptFunction<"Keyboard", "IsPressed">(&Keyboard::IsPressed, keyboard);
+        BindScriptFunction<"Keyboard", "IsReleased">(&Keyboard::IsReleased, keyboard);
+        BindScriptFunction<"Keyboard", "IsTriggered">(&Keyboard::IsTriggered, keyboard);
+    }
+    // Kinect: with the body sensor.
+    if (mouse != nullptr)
+    {
+        BindScriptFunction<"Mouse", "GetX">(&Mouse::GetX, mouse);
+        BindScriptFunction<"Mouse", "GetY">(&Mouse::GetY, mouse);
+        BindScriptFunction<"Mouse", "GetWorldX">(&Mouse::GetWorldX, mouse);
+        BindScriptFunction<"Mouse", "GetWorldY">(&Mouse::GetWorldY, mouse);
+        BindScriptFunction<"Mouse", "GetWorldZ">(&Mouse::GetWorldZ, mouse);
+        BindScriptFunction<"Mouse", "SetPosition">(&Mouse::SetPosition, mouse);
+        BindScriptFunction<"Mouse", "IsPressed">(&Mouse::IsPressed, mouse);
+        BindScriptFunction<"Mouse", "IsReleased">(&Mouse::IsReleased, mouse);
+        BindScriptFunction<"Mouse", "IsTriggered">(&Mouse::IsTriggered, mouse);
+    }
+    BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
     // Physics: with the physics system.
     // Light, DirectionalLight, TwoPointTransform: with the lights and built-in components.
     // Sound: with the sound system.
     // UI: with the user interface.
-    // Window: with the window system.
+    if (WindowSystem* window = g_WindowSystem)
+    {
+        BindScriptFunction<"Window", "GetCursorVisibility">(&WindowSystem::GetCursorVisibility, window);
+        BindScriptFunction<"Window", "GetNumberOfResolutions">(&WindowSystem::GetNumberOfResolutions, window);
+        BindScriptFunction<"Window", "GetResolution">(&WindowSystem::GetResolution, window);
+        BindScriptFunction<"Window", "GetResolutionHeight">(&WindowSystem::GetResolutionHeight, window);
+        BindScriptFunction<"Window", "GetResolutionWidth">(&WindowSystem::GetResolutionWidth, window);
+        BindScriptFunction<"Window", "GetHeight">(&WindowSystem::GetHeight, window);
+        BindScriptFunction<"Window", "GetWidth">(&WindowSystem::GetWidth, window);
+        BindScriptFunction<"Window", "IsFullscreen">(&WindowSystem::IsFullscreen, window);
+        BindScriptFunction<"Window", "SetCursorVisibility">(&WindowSystem::SetCursorVisibility, window);
+        BindScriptFunction<"Window", "SetResolution">(&WindowSystem::SetResolution, window);
+    }
 }

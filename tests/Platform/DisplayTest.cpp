@@ -133,4 +133,26 @@ TEST(DisplayTest, ReadsTheDesktopOfARealDisplayAndCanAskAgain)
         EXPECT_TRUE(capture.Lines().empty());
     }
 }
+
+TEST(DisplayTest, ModeListOfARealDisplayOrNoneWithoutOne)
+{
+    {
+        PrivateXServer server;
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        ScopedEnv display("DISPLAY", server.Display().c_str());
+        ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+        const std::vector<DisplayMode> modes = ListDisplayModes();
+        ASSERT_EQ(modes.size(), 1u);
+        EXPECT_EQ(modes[0].width, 800);
+        EXPECT_EQ(modes[0].height, 600);
+    }
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    for (const char* driver : {static_cast<const char*>(nullptr), "offscreen", "dummy"})
+    {
+        SCOPED_TRACE(driver != nullptr ? driver : "(default)");
+        ScopedEnv video("SDL_VIDEODRIVER", driver);
+        EXPECT_TRUE(ListDisplayModes().empty());
+    }
+}
 } // namespace

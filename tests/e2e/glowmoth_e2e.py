@@ -136,8 +136,9 @@ class GameTestCase(unittest.TestCase):
     """Base of the end-to-end cases: runs a fixture and checks what every run must hold."""
 
     maxDiff = None
-    # Cases that need the window (or a GL context) set this; run_game(display=...) overrides it.
-    display = False
+    # The game opens its window at start-up and ends at once without a display; run_game(display=...)
+    # overrides it for a case that wants no display.
+    display = True
 
     def run_game(self, fixture: str, **kwargs) -> GameRun:
         if not EXECUTABLE.is_file():
