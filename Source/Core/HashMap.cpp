@@ -1,0 +1,16 @@
+#include "Core/HashMap.h"
+
+uint32_t HashString(const String& key)
+{
+    return HashBytes(key.CStr(), key.Length());
+}
+
+uint32_t HashInt(const uint32_t& key)
+{
+    return key;
+}
+
+uint32_t HashPointer(const void* const& key)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+}

@@ -1,0 +1,3 @@
+#include "Core/System.h"
+
+System::~System() = default;

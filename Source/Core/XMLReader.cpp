@@ -1,0 +1,266 @@
+#include "Core/XMLReader.h"
+
+#include "Core/Log.h"
+#include "Core/NumberText.h"
+#include "Platform/Files.h"
+
+#include <cstring>
+#include <string>
+
+#include <tinyxml.h>
+
+namespace
+{
+// TinyXML parses, prints and deletes element trees recursively: a file of a few hundred thousand
+// nested tags overflows the stack. None of the game's files comes near this depth.
+constexpr unsigned MAX_ELEMENT_DEPTH = 1000;
+
+size_t SkipPast(const std::string& text, size_t from, const char* end)
+{
+    const size_t found = text.find(end, from);
+    return found == std::string::npos ? text.size() : found + std::strlen(end);
+}
+
+// An upper bound of the element depth of the text (unclosed tags count as open), computed without
+// recursion. Comments, CDATA, declarations and quoted attribute values are skipped.
+unsigned ElementDepth(const std::string& text)
+{
+    unsigned depth = 0;
+    unsigned deepest = 0;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "<!--") == 0)
+            i = SkipPast(text, i + 4, "-->");
+        else if (text.compare(i, 9, "<![CDATA[") == 0)
+            i = SkipPast(text, i + 9, "]]>");
+        else if (i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!'))
+            i = SkipPast(text, i + 2, ">");
+        else if (i + 1 < text.size() && text[i + 1] == '/')
+        {
+            depth -= depth > 0 ? 1 : 0;
+            i = SkipPast(text, i + 2, ">");
+        }
+        else
+        {
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < text.size(); ++j)
+            {
+                const char c = text[j];
+                if (quote)
+                    quote = (c == quote) ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            const bool selfClosing = j < text.size() && text[j - 1] == '/';
+            if (!selfClosing && ++depth > deepest)
+                deepest = depth;
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
+bool ReadAll(FILE* file, std::string& text)
+{
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    return !std::ferror(file);
+}
+
+bool LoadDocument(TiXmlDocument& document, const char* path)
+{
+    // Opened here rather than by TinyXML: a folder handed to TinyXML aborts the process.
+    FILE* file = OpenRegularFile(path);
+    if (!file)
+        return false;
+    std::string text;
+    bool loaded = ReadAll(file, text) && ElementDepth(text) <= MAX_ELEMENT_DEPTH;
+    if (loaded)
+    {
+        std::rewind(file);
+        loaded = document.LoadFile(file, TIXML_DEFAULT_ENCODING);
+    }
+    std::fclose(file);
+    return loaded;
+}
+} // namespace
+
+XMLReader::XMLReader(const char* path)
+    : document_(std::make_unique<TiXmlDocument>()), fileName_(path)
+{
+    writing = 0;
+    const bool loaded = LoadDocument(*document_, path);
+    // A document without a root element is not well-formed XML either.
+    TiXmlElement* root = loaded ? document_->FirstChildElement() : nullptr;
+    if (!root)
+    {
+        document_->Clear();
+        LogLine("ERROR: Could Not Open File: %s", SafeCStr(fileName_));
+        return;
+    }
+    current_ = root;
+    hasRoot_ = true;
+}
+
+XMLReader::~XMLReader() = default;
+
+bool XMLReader::GoToChild(const char* name)
+{
+    if (!current_ || !name)
+        return false;
+    TiXmlElement* child = current_->FirstChildElement(name);
+    if (!child)
+        return false;
+    current_ = child;
+    return true;
+}
+
+bool XMLReader::GoToFirstChild()
+{
+    if (!current_)
+        return false;
+    TiXmlElement* child = current_->FirstChildElement();
+    if (!child)
+        return false;
+    current_ = child;
+    return true;
+}
+
+bool XMLReader::GoToParent()
+{
+    if (!current_)
+        return false;
+    TiXmlNode* parent = current_->Parent();
+    if (!parent)
+    {
+        LogLine("ERROR: Could not find a parent of: %s in file %s", GetTagName(), SafeCStr(fileName_));
+        return false;
+    }
+    // Above the root is the document itself: no element is current any more.
+    current_ = parent->ToElement();
+    return true;
+}
+
+bool XMLReader::GoToNextSibling()
+{
+    if (!current_)
+        return false;
+    TiXmlElement* sibling = current_->NextSiblingElement();
+    if (!sibling)
+        return false;
+    current_ = sibling;
+    return true;
+}
+
+const char* XMLReader::GetTagName()
+{
+    return current_ ? current_->Value() : "";
+}
+
+const char* XMLReader::GetFileName()
+{
+    return SafeCStr(fileName_);
+}
+
+const char* XMLReader::CurrentText() const
+{
+    return current_ ? current_->GetText() : nullptr;
+}
+
+const char* XMLReader::RequiredText()
+{
+    if (!current_)
+        return nullptr;
+    const char* text = current_->GetText();
+    if (!text)
+        LogLine("ERROR: %s in file %s does not contain data.", GetTagName(), SafeCStr(fileName_));
+    return text;
+}
+
+bool XMLReader::Serialize(int& value)
+{
+    const char* text = RequiredText();
+    if (!text)
+        return false;
+    value = ParseInt(text);
+    return true;
+}
+
+bool XMLReader::Serialize(float& value)
+{
+    const char* text = RequiredText();
+    if (!text)
+        return false;
+    value = ParseFloat(text);
+    return true;
+}
+
+bool XMLReader::Serialize(double& value)
+{
+    const char* text = RequiredText();
+    if (!text)
+        return false;
+    value = ParseDouble(text);
+    return true;
+}
+
+bool XMLReader::SerializePythonCode(String& code)
+{
+    const char* text = CurrentText();
+    if (!text)
+        return false;
+    std::string decoded(text);
+    for (char& c : decoded)
+    {
+        if (c == ';')
+            c = ' ';
+        else if (c == '$')
+            c = '\n';
+    }
+    code = String(decoded.data(), static_cast<uint32_t>(decoded.size()));
+    return true;
+}
+
+bool XMLReader::Serialize(String& value)
+{
+    const char* text = CurrentText();
+    if (!text)
+        return false;
+    value = String(text);
+    return true;
+}
+
+bool XMLReader::Serialize(char& value)
+{
+    const char* text = RequiredText();
+    if (!text)
+        return false;
+    value = static_cast<char>(static_cast<unsigned>(ParseInt(text)) & 0xFFu);
+    return true;
+}
+
+bool XMLReader::SerializeAttribute(const char* name, String& value)
+{
+    if (!current_)
+        return false;
+    const char* attribute = name ? current_->Attribute(name) : nullptr;
+    if (!attribute)
+    {
+        LogLine("ERROR: %s in file %s does not contain an attribute %s.", GetTagName(), SafeCStr(fileName_),
+                SafeCStr(name));
+        return false;
+    }
+    value = String(attribute);
+    return true;
+}
