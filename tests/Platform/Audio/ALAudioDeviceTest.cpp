@@ -350,3 +350,37 @@ TEST_F(ALAudioDeviceTest, RunsOutOfVoicesCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// OpenAL Soft reads ALSOFT_DRIVERS once per process, so each case runs in a child process.
+TEST(ALAudioDeviceOutputTest, OpensTheConfiguredOutputOrFailsWithoutOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* drivers;
+        AudioResult expected;
+    };
+    const Row rows[] = {
+        {"null", AUDIO_OK},
+        {"no-such-output", AUDIO_ERR_NO_DEVICE},
+    };
+    const char* saved = std::getenv("ALSOFT_DRIVERS");
+    std::string previous = saved ? saved : "";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.drivers);
+        setenv("ALSOFT_DRIVERS", row.drivers, 1);
+        EXPECT_EXIT(
+            {
+                ALAudioDevice device;
+                std::_Exit(device.Init(100));
+            },
+            ::testing::ExitedWithCode(row.expected), "");
+    }
+    if (saved) {
+        setenv("ALSOFT_DRIVERS", previous.c_str(), 1);
+    } else {
+        unsetenv("ALSOFT_DRIVERS");
+    }
+}
+
+}  // namespace
