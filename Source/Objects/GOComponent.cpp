@@ -1,0 +1,6 @@
+#include "Objects/GOComponent.h"
+
+GOComponent* GOComponent::Clone(GameObject* owner)
+{
+    return new GOComponent(owner);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+class BaseSerializer;
+class GameObject;
+
+/// Base of every component kind. Components are made only by Clone: from the registered
+/// prototype (null owner) into an archetype, and from the archetype onto each new object.
+class GOComponent
+{
+public:
+    explicit GOComponent(GameObject* owner = nullptr) : owner_(owner) {}
+    virtual ~GOComponent() = default;
+
+    /// A new component of the same kind with the same settings, bound to `owner`; the caller owns it.
+    virtual GOComponent* Clone(GameObject* owner);
+    virtual void Initialize() {}
+    virtual void PostInitialize() {}
+    /// dt in seconds.
+    virtual void Update(double dt) { (void)dt; }
+    virtual void Uninitialize() {}
+    virtual void Serialize(BaseSerializer& serializer) { (void)serializer; }
+
+    /// The object whose list holds this component; null for prototypes and archetype components.
+    GameObject* GetOwner() const { return owner_; }
+    void SetOwner(GameObject* owner) { owner_ = owner; }
+
+protected:
+    GameObject* owner_ = nullptr;
+};

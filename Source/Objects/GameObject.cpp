@@ -1,0 +1,95 @@
+#include "Objects/GameObject.h"
+
+#include "Core/BaseSerializer.h"
+#include "Objects/ObjectFactory.h"
+
+namespace
+{
+// Holds the object for the length of one walk over its components.
+using Hold = GameObject::KeepAlive;
+}
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject()
+{
+    for (std::unique_ptr<GOComponent>& component : components_)
+        component.reset();
+}
+
+// Each walk takes the list's end once, so a component added meanwhile waits for the next walk,
+// and stops as soon as the object's destruction has begun.
+void GameObject::Initialize()
+{
+    Hold hold(*this);
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end && !destroying_; ++i)
+        if (components_[i])
+            components_[i]->Initialize();
+}
+
+void GameObject::PostInitialize()
+{
+    Hold hold(*this);
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end && !destroying_; ++i)
+        if (components_[i])
+            components_[i]->PostInitialize();
+}
+
+void GameObject::Update(double dt)
+{
+    Hold hold(*this);
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end && !destroying_; ++i)
+        if (components_[i])
+            components_[i]->Update(dt);
+}
+
+// Runs in full even while the object is being destroyed: every component gets to let go.
+void GameObject::Uninitialize()
+{
+    Hold hold(*this);
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end; ++i)
+        if (components_[i])
+            components_[i]->Uninitialize();
+}
+
+void GameObject::Serialize(BaseSerializer& serializer)
+{
+    if (serializer.GoToChild("Name"))
+    {
+        serializer.Serialize(name_);
+        serializer.GoToParent();
+    }
+    if (serializer.GoToChild("Position"))
+    {
+        SerializeVector3d(position_, serializer);
+        serializer.GoToParent();
+    }
+    if (!serializer.writing && g_ObjectFactory)
+    {
+        // The archetype's key is the name just read.
+        const String key(name_);
+        g_ObjectFactory->ApplyTemplate(SafeCStr(key), this);
+    }
+}
+
+void GameObject::AddComponent(GOComponent* component)
+{
+    components_.emplace_back(component);
+}
+
+void GameObject::Release()
+{
+    released_ = true;
+    if (holds_ == 0)
+        delete this;
+}
+
+GameObject::KeepAlive::~KeepAlive()
+{
+    if (--object_.holds_ == 0 && object_.released_)
+        delete &object_;
+}

@@ -1,0 +1,3 @@
+#include "Objects/GameState.h"
+
+// Every operation but Update has an empty default: a state defines only what it needs.

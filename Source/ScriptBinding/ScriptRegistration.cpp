@@ -1,0 +1,115 @@
+#include "ScriptBinding/ScriptRegistration.h"
+
+#include "Core/CoreEngine.h"
+#include "Core/DebugOutput.h"
+#include "Platform/Clock.h"
+#include "Platform/Debugger.h"
+#include "ScriptBinding/ScriptEntryPoint.h"
+
+namespace
+{
+
+/// The module object of an engine module from its record's definition; the interpreter calls this
+/// through the module's PyInit_ function when the script host imports it.
+PyObject* CreateEngineModule(const char* name)
+{
+    PythonModule* record = g_PythonSystem != nullptr ? g_PythonSystem->GetModule(name) : nullptr;
+    if (record == nullptr)
+    {
+        PyErr_Format(PyExc_ImportError, "no engine module record for %s", name);
+        return nullptr;
+    }
+    return PyModule_Create2(record->GetDefinition(), 1013);
+}
+
+} // namespace
+
+// Exported by the executable; the script host hands each one to the interpreter's built-in module table.
+extern "C" {
+PyObject* PyInit_Config() { return CreateEngineModule("Config"); }
+PyObject* PyInit_Cursor() { return CreateEngineModule("Cursor"); }
+PyObject* PyInit_Debug() { return CreateEngineModule("Debug"); }
+PyObject* PyInit_Engine() { return CreateEngineModule("Engine"); }
+PyObject* PyInit_Game() { return CreateEngineModule("Game"); }
+PyObject* PyInit_GameObject() { return CreateEngineModule("GameObject"); }
+PyObject* PyInit_GameState() { return CreateEngineModule("GameState"); }
+PyObject* PyInit_Graphics() { return CreateEngineModule("Graphics"); }
+PyObject* PyInit_Keyboard() { return CreateEngineModule("Keyboard"); }
+PyObject* PyInit_Kinect() { return CreateEngineModule("Kinect"); }
+PyObject* PyInit_Mouse() { return CreateEngineModule("Mouse"); }
+PyObject* PyInit_Physics() { return CreateEngineModule("Physics"); }
+PyObject* PyInit_Sound() { return CreateEngineModule("Sound"); }
+PyObject* PyInit_UI() { return CreateEngineModule("UI"); }
+PyObject* PyInit_Window() { return CreateEngineModule("Window"); }
+PyObject* PyInit_Camera() { return CreateEngineModule("Camera"); }
+PyObject* PyInit_Light() { return CreateEngineModule("Light"); }
+PyObject* PyInit_DirectionalLight() { return CreateEngineModule("DirectionalLight"); }
+PyObject* PyInit_VisibleComponent() { return CreateEngineModule("VisibleComponent"); }
+PyObject* PyInit_VisibleShield() { return CreateEngineModule("VisibleShield"); }
+PyObject* PyInit_Sprite() { return CreateEngineModule("Sprite"); }
+PyObject* PyInit_TwoPointTransform() { return CreateEngineModule("TwoPointTransform"); }
+}
+
+void RegisterScriptModules()
+{
+    if (g_PythonSystem == nullptr)
+        return;
+    PythonSystem& host = *g_PythonSystem;
+    host.AddModule("Config", PyInit_Config);
+    host.AddModule("Cursor", PyInit_Cursor);
+    host.AddModule("Debug", PyInit_Debug);
+    host.AddModule("Engine", PyInit_Engine);
+    host.AddModule("Game", PyInit_Game);
+    host.AddModule("GameObject", PyInit_GameObject);
+    host.AddModule("GameState", PyInit_GameState);
+    host.AddModule("Graphics", PyInit_Graphics);
+    host.AddModule("Keyboard", PyInit_Keyboard);
+    host.AddModule("Kinect", PyInit_Kinect);
+    host.AddModule("Mouse", PyInit_Mouse);
+    host.AddModule("Physics", PyInit_Physics);
+    host.AddModule("Sound", PyInit_Sound);
+    host.AddModule("UI", PyInit_UI);
+    host.AddModule("Window", PyInit_Window);
+    host.AddModule("Camera", PyInit_Camera);
+    host.AddModule("Light", PyInit_Light);
+    host.AddModule("DirectionalLight", PyInit_DirectionalLight);
+    host.AddModule("VisibleComponent", PyInit_VisibleComponent);
+    host.AddModule("VisibleShield", PyInit_VisibleShield);
+    host.AddModule("Sprite", PyInit_Sprite);
+    host.AddModule("TwoPointTransform", PyInit_TwoPointTransform);
+}
+
+// One line per script function, in the order scripts list them within each module. A subsystem that
+// comes later adds its lines at its module's place below.
+void RegisterScriptFunctions()
+{
+    RegisterScriptModules();
+    if (g_PythonSystem == nullptr)
+        return;
+    CoreEngine* engine = g_Engine;
+
+    // Config: with the settings file.
+
+    // Cursor: with the input system.
+
+    BindScriptFunction<"Debug", "Break">(&DebugBreakIfAttached);
+    BindScriptFunction<"Debug", "MessageBox">(&DebugMessageBox);
+    BindScriptFunction<"Debug", "OutputBreak">(&DebugOutputBreak);
+    BindScriptFunction<"Debug", "Print">(&DebugPrint);
+
+    BindScriptFunction<"Engine", "GetSystemTime">(&CoreEngine::GetSystemTime, engine);
+    BindScriptFunction<"Engine", "GetTime">(&TimeGetTime);
+    BindScriptFunction<"Engine", "IsPaused">(&CoreEngine::IsPaused, engine);
+    BindScriptFunction<"Engine", "Pause">(&CoreEngine::Pause, engine);
+    BindScriptFunction<"Engine", "Quit">(&CoreEngine::Quit, engine);
+
+    // GameObject, GameState: with the object manager and the game-state manager.
+
+    // Graphics, VisibleComponent, VisibleShield, Sprite, Camera: with the renderer.
+    // Keyboard, Kinect, Mouse: with the input system.
+    // Physics: with the physics system.
+    // Light, DirectionalLight, TwoPointTransform: with the lights and built-in components.
+    // Sound: with the sound system.
+    // UI: with the user interface.
+    // Window: with the window system.
+}

@@ -1,0 +1,371 @@
+#include "Scripting/PythonSystem.h"
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "Core/DirectoryListing.h"
+#include "Core/Log.h"
+#include "Platform/Debugger.h"
+#include "ScriptBinding/PythonModule.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+PythonSystem* g_PythonSystem = nullptr;
+
+namespace
+{
+constexpr const char* CODE_RULE = "------------------------------------------------";
+
+void ReleaseScriptModule(HashMap<String, PyObject*>::Node& node)
+{
+    PyObjectRef release(node.value);
+    node.value = nullptr;
+}
+} // namespace
+
+PythonSystem::PythonSystem()
+    : modules_(HashInt, DeleteNodeValue<uint32_t, PythonModule*>),
+      scriptModules_(HashString, ReleaseScriptModule),
+      scriptFolder_("Assets/Python/"), mainScript_("PyMain.py")
+{
+    g_PythonSystem = this;
+}
+
+PythonSystem::~PythonSystem()
+{
+    if (running_)
+    {
+        if (mainScript_.Length() > 3)
+            CallFunction(mainScript_, "Uninitialize");
+        // Everything the frame or the host still holds goes before the interpreter does.
+        ReleaseFrameTemporaries();
+        engineModules_.clear();
+        scriptModules_.Clear();
+        methodNames_.clear();
+        for (auto& node : modules_)
+            node.value->SetModuleObject(nullptr);
+        Py_Finalize();
+        running_ = false;
+    }
+    // Cleared only now: finalization may still run script code that calls into the engine.
+    if (g_PythonSystem == this)
+        g_PythonSystem = nullptr;
+}
+
+void PythonSystem::Initialize()
+{
+    for (auto& node : modules_)
+    {
+        PythonModule* record = node.value;
+        record->FixMethodTable();
+        if (PyImport_AppendInittab(record->GetName(), record->GetInitFunction()) == -1)
+            LogLine("Could not create module %s", record->GetName());
+    }
+    if (!StartInterpreter())
+        return;
+    ImportEngineModules();
+    ImportScripts();
+    if (mainScript_.Length() > 3)
+        CallFunction(mainScript_, "Initialize");
+}
+
+void PythonSystem::Update(double dt)
+{
+    if (mainScript_.Length() > 3)
+        CallFunction(mainScript_, "Update", dt);
+    ReleaseFrameTemporaries();
+}
+
+Containers::Any PythonSystem::CallMethod(PyObject* object, const char* name)
+{
+    if (object == nullptr || !running_)
+        return Containers::Any();
+    InvokeMethod(object, name, nullptr, false);
+    return Containers::Any();
+}
+
+bool PythonSystem::RunCode(const char* code)
+{
+    if (!running_)
+        return false;
+    const char* text = SafeCStr(code);
+    if (PyRun_SimpleString(text) == 0)
+        return true;
+    LogLine("ERROR: There was an error in the following code:");
+    LogLine("%s", CODE_RULE);
+    LogLine("%s", text);
+    return false;
+}
+
+void PythonSystem::AddModule(const char* name, PyObject* (*initFunction)())
+{
+    const char* moduleName = SafeCStr(name);
+    std::unique_ptr<PythonModule> record = std::make_unique<PythonModule>(moduleName, initFunction);
+    const uint32_t hash = HashBytes(moduleName, std::strlen(moduleName));
+    if (modules_.Insert(hash, record.get()) == 1)
+    {
+        record.release();
+        return;
+    }
+    // The table is keyed by the hash alone: a different name under the same hash would be lost.
+    const PythonModule* existing = modules_.Find(hash)->value;
+    if (std::strcmp(SafeCStr(existing->GetName()), moduleName) != 0)
+        LogLine("ERROR: Script module name collides with %s: %s", SafeCStr(existing->GetName()), moduleName);
+}
+
+PythonModule* PythonSystem::GetModule(const char* name) const
+{
+    const char* text = SafeCStr(name);
+    return GetModule(HashBytes(text, std::strlen(text)));
+}
+
+PyObject* PythonSystem::GetScriptModule(const String& script) const
+{
+    auto* node = scriptModules_.Find(script);
+    return node != nullptr ? node->value : nullptr;
+}
+
+PyObject* PythonSystem::BuildArgument(int value)
+{
+    return PyLong_FromLong(value);
+}
+
+PyObject* PythonSystem::BuildArgument(bool value)
+{
+    return PyBool_FromLong(value ? 1 : 0);
+}
+
+PyObject* PythonSystem::BuildArgument(double value)
+{
+    return PyFloat_FromDouble(value);
+}
+
+PyObject* PythonSystem::BuildArgument(const char* value)
+{
+    // After an earlier argument failed, build nothing more: its error stays the one reported.
+    if (PyErr_Occurred())
+        return nullptr;
+    return PyUnicode_FromString(SafeCStr(value));
+}
+
+PyObject* PythonSystem::FindFunction(const String& script, const char* function) const
+{
+    if (!running_)
+        return nullptr;
+    PyObject* module = GetScriptModule(script);
+    if (module == nullptr)
+        return nullptr;
+    PyObject* callable = PyObject_GetAttrString(module, SafeCStr(function));
+    if (callable == nullptr)
+    {
+        // A function a script does not define is skipped without a message.
+        PyErr_Clear();
+        return nullptr;
+    }
+    if (!PyCallable_Check(callable))
+    {
+        Py_DECREF(callable);
+        return nullptr;
+    }
+    return callable;
+}
+
+PyObject* PythonSystem::Invoke(PyObject* callable, PyObject** args, std::size_t count)
+{
+    bool built = true;
+    for (std::size_t i = 0; i < count; ++i)
+        built = built && args[i] != nullptr;
+    PyObject* result = nullptr;
+    if (built)
+        result = PyObject_Vectorcall(callable, args, count, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+        Py_XDECREF(args[i]);
+    Py_DECREF(callable);
+    if (result == nullptr)
+        PrintError();
+    return result;
+}
+
+PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg)
+{
+    PyObject* method = MethodName(name);
+    PyObject* result = nullptr;
+    if (method != nullptr && (arg != nullptr || !hasArg))
+    {
+        PyObject* args[2] = {object, arg};
+        result = PyObject_VectorcallMethod(method, args, hasArg ? 2 : 1, nullptr);
+    }
+    Py_XDECREF(arg);
+    if (result == nullptr)
+    {
+        PrintError();
+        return nullptr;
+    }
+    Py_DECREF(result);
+    return nullptr;
+}
+
+template<>
+Containers::Any PythonSystem::ConvertResult<void>(PyObject* result)
+{
+    Py_XDECREF(result);
+    return Containers::Any();
+}
+
+template<>
+Containers::Any PythonSystem::ConvertResult<int>(PyObject* result)
+{
+    if (result == nullptr)
+        return Containers::Any();
+    long value = 0;
+    // Python 3.2 truncated a float asked for as an int; keep that for older scripts.
+    if (PyFloat_Check(result))
+        value = static_cast<long>(PyFloat_AsDouble(result));
+    else
+        value = PyLong_AsLong(result);
+    const bool failed = value == -1 && PyErr_Occurred() != nullptr;
+    Py_DECREF(result);
+    if (failed)
+    {
+        PrintError();
+        return Containers::Any();
+    }
+    return Containers::Any(static_cast<int>(value));
+}
+
+template<>
+Containers::Any PythonSystem::ConvertResult<double>(PyObject* result)
+{
+    if (result == nullptr)
+        return Containers::Any();
+    const double value = PyFloat_AsDouble(result);
+    const bool failed = value == -1.0 && PyErr_Occurred() != nullptr;
+    Py_DECREF(result);
+    if (failed)
+    {
+        PrintError();
+        return Containers::Any();
+    }
+    return Containers::Any(value);
+}
+
+template<>
+Containers::Any PythonSystem::ConvertResult<PyObject*>(PyObject* result)
+{
+    if (result == nullptr)
+        return Containers::Any();
+    return Containers::Any(result);
+}
+
+void PythonSystem::PrintError()
+{
+    PyErr_Print();
+    DebugBreakIfAttached();
+}
+
+PyObject* PythonSystem::MethodName(const char* name)
+{
+    // The engine calls a handful of fixed method names every frame for every scripted object:
+    // intern each once instead of building a new string object per call.
+    const char* text = SafeCStr(name);
+    for (const CachedName& cached : methodNames_)
+        if (cached.text == text)
+            return cached.name.Get();
+    PyObject* interned = PyUnicode_InternFromString(text);
+    if (interned == nullptr)
+        return nullptr;
+    methodNames_.push_back(CachedName{std::string(text), PyObjectRef(interned)});
+    return interned;
+}
+
+void PythonSystem::ReleaseFrameTemporaries()
+{
+    for (PyObject* object : frameTemporaries_)
+        PyObjectRef release(object);
+    frameTemporaries_.clear();
+}
+
+bool PythonSystem::StartInterpreter()
+{
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    // SDL turns Ctrl+C into a clean quit; the interpreter must not take the signal over.
+    config.install_signal_handlers = 0;
+    // No __pycache__ folders inside the game's assets.
+    config.write_bytecode = 0;
+    config.buffered_stdio = 0;
+    config.parse_argv = 0;
+    const PyStatus status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status))
+    {
+        LogLine("ERROR: Could not start the Python interpreter: %s", SafeCStr(status.err_msg));
+        return false;
+    }
+    running_ = true;
+
+    // Script output shares the engine's stream, in order; nothing goes to stdout.
+    PyObject* errorStream = PySys_GetObject("stderr");
+    if (errorStream != nullptr && errorStream != Py_None)
+        PySys_SetObject("stdout", errorStream);
+
+    // The working folder first on the search path, so "Assets.Python.<script>" imports.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    PyObject* searchPath = PySys_GetObject("path");
+    if (!error && searchPath != nullptr && PyList_Check(searchPath))
+    {
+        PyObjectRef entry(PyUnicode_DecodeFSDefault(folder.c_str()));
+        if (!entry || PyList_Insert(searchPath, 0, entry.Get()) != 0)
+            PrintError();
+    }
+    return true;
+}
+
+void PythonSystem::ImportEngineModules()
+{
+    for (auto& node : modules_)
+    {
+        PythonModule* record = node.value;
+        PyObject* module = PyImport_ImportModule(record->GetName());
+        if (module == nullptr)
+        {
+            LogLine("Error importing %s", record->GetName());
+            PrintError();
+            continue;
+        }
+        record->SetModuleObject(module);
+        engineModules_.emplace_back(module);
+    }
+}
+
+void PythonSystem::ImportScripts()
+{
+    DirectoryListing listing = ListDirectory(SafeCStr(scriptFolder_));
+    while (listing.cursor != listing.names.size())
+    {
+        const String& entry = listing.names[listing.cursor];
+        ++listing.cursor;
+        const std::string name = SafeCStr(entry);
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, ".py") != 0)
+            continue;
+        std::string modulePath = std::string(SafeCStr(scriptFolder_)) + name.substr(0, name.size() - 3);
+        for (char& c : modulePath)
+            if (c == '/' || c == '\\')
+                c = '.';
+        // An undecodable file name is an import failure like any other.
+        PyObjectRef pathObject(PyUnicode_DecodeFSDefault(modulePath.c_str()));
+        PyObject* module = pathObject ? PyImport_Import(pathObject.Get()) : nullptr;
+        if (module == nullptr)
+        {
+            PrintError();
+            LogLine("Failed to load file: %s", modulePath.c_str());
+            continue;
+        }
+        if (scriptModules_.Insert(entry, module) == 0)
+            Py_DECREF(module);
+    }
+}
