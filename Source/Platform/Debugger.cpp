@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-bool IsDebuggerAttached()
+namespace
+{
+
+DebuggerProbe g_probe = nullptr;
+
+bool ReadTracerPid()
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
@@ -28,6 +33,13 @@ bool IsDebuggerAttached()
     return attached;
 }
 
+} // namespace
+
+bool IsDebuggerAttached()
+{
+    return g_probe != nullptr ? g_probe() : ReadTracerPid();
+}
+
 void DebugBreakIfAttached()
 {
     // Without a debugger SIGTRAP would kill the process with a core dump.
@@ -43,4 +55,11 @@ void OutputDebugText(const char* text)
     {
         LogText(text);
     }
+}
+
+DebuggerProbe SetDebuggerProbe(DebuggerProbe probe)
+{
+    DebuggerProbe previous = g_probe;
+    g_probe = probe;
+    return previous;
 }

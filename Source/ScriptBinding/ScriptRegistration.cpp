@@ -1,8 +1,12 @@
 #include "ScriptBinding/ScriptRegistration.h"
 
+#include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
 #include "Platform/Clock.h"
+#include "Objects/GameStateManager.h"
+#include "Objects/ObjectFactory.h"
+#include "Objects/ObjectManager.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 
@@ -87,8 +91,20 @@ void RegisterScriptFunctions()
     if (g_PythonSystem == nullptr)
         return;
     CoreEngine* engine = g_Engine;
+    ConfigFile* config = engine != nullptr ? &engine->GetConfig() : nullptr;
+    ObjectManager* objects = g_ObjectManager;
+    ObjectFactory* factory = objects != nullptr ? &objects->GetFactory() : nullptr;
+    GameStateManager* states = g_GameStateManager;
 
-    // Config: with the settings file.
+    BindScriptFunction<"Config", "GetDataAsBool">(&ConfigFile::GetDataAsBool, config);
+    BindScriptFunction<"Config", "GetDataAsCString">(&ConfigFile::GetDataAsCString, config);
+    BindScriptFunction<"Config", "GetDataAsFloat">(&ConfigFile::GetDataAsFloat, config);
+    BindScriptFunction<"Config", "GetDataAsInt">(&ConfigFile::GetDataAsInt, config);
+    BindScriptFunction<"Config", "Save">(&ConfigFile::Save, config);
+    BindScriptFunction<"Config", "SetDataAsBool">(&ConfigFile::SetDataAsBool, config);
+    BindScriptFunction<"Config", "SetDataAsCString">(&ConfigFile::SetDataAsCString, config);
+    BindScriptFunction<"Config", "SetDataAsFloat">(&ConfigFile::SetDataAsFloat, config);
+    BindScriptFunction<"Config", "SetDataAsInt">(&ConfigFile::SetDataAsInt, config);
 
     // Cursor: with the input system.
 
@@ -103,7 +119,35 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Engine", "Pause">(&CoreEngine::Pause, engine);
     BindScriptFunction<"Engine", "Quit">(&CoreEngine::Quit, engine);
 
-    // GameObject, GameState: with the object manager and the game-state manager.
+    BindScriptFunction<"GameObject", "CreateGameObject">(&ObjectFactory::CreateGameObject, factory);
+    BindScriptFunction<"GameObject", "DeleteAllObjects">(&ObjectManager::DeleteAllObjects, objects);
+    BindScriptFunction<"GameObject", "DeleteGameObject">(&GameObjectDeleteGameObject);
+    BindScriptFunction<"GameObject", "Exists">(&ObjectManager::Exists, objects);
+    // GetIDList: with the physics system.
+    BindScriptFunction<"GameObject", "GetName">(&ObjectManager::GetName, objects);
+    BindScriptFunction<"GameObject", "GetPositionX">(&ObjectManager::GetPositionX, objects);
+    BindScriptFunction<"GameObject", "GetPositionY">(&ObjectManager::GetPositionY, objects);
+    BindScriptFunction<"GameObject", "GetPositionZ">(&ObjectManager::GetPositionZ, objects);
+    BindScriptFunction<"GameObject", "GetRotationX">(&ObjectManager::GetRotationX, objects);
+    BindScriptFunction<"GameObject", "GetRotationY">(&ObjectManager::GetRotationY, objects);
+    BindScriptFunction<"GameObject", "GetRotationZ">(&ObjectManager::GetRotationZ, objects);
+    BindScriptFunction<"GameObject", "GetScaleX">(&ObjectManager::GetScaleX, objects);
+    BindScriptFunction<"GameObject", "GetScaleY">(&ObjectManager::GetScaleY, objects);
+    BindScriptFunction<"GameObject", "GetScaleZ">(&ObjectManager::GetScaleZ, objects);
+    // SetHealth: with the health bar.
+    BindScriptFunction<"GameObject", "SetPosition">(&ObjectManager::SetPosition, objects);
+    BindScriptFunction<"GameObject", "SetPositionX">(&ObjectManager::SetPositionX, objects);
+    BindScriptFunction<"GameObject", "SetPositionY">(&ObjectManager::SetPositionY, objects);
+    BindScriptFunction<"GameObject", "SetPositionZ">(&ObjectManager::SetPositionZ, objects);
+    BindScriptFunction<"GameObject", "SetRotation">(&ObjectManager::SetRotation, objects);
+    BindScriptFunction<"GameObject", "SetRotationX">(&ObjectManager::SetRotationX, objects);
+    BindScriptFunction<"GameObject", "SetRotationY">(&ObjectManager::SetRotationY, objects);
+    BindScriptFunction<"GameObject", "SetRotationZ">(&ObjectManager::SetRotationZ, objects);
+    BindScriptFunction<"GameObject", "SetScale">(&ObjectManager::SetScale, objects);
+
+    BindScriptFunction<"GameState", "RestartState">(&GameStateManager::RestartState, states);
+    BindScriptFunction<"GameState", "SetState">(&GameStateManager::SetState, states);
+    BindScriptFunction<"GameState", "GetCurrentState">(&GameStateManager::GetCurrentState, states);
 
     // Graphics, VisibleComponent, VisibleShield, Sprite, Camera: with the renderer.
     // Keyboard, Kinect, Mouse: with the input system.
