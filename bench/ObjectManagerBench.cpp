@@ -1,5 +1,5 @@
-// Per-frame update of 10,000 objects with 3 trivial components each: the object manager
-// against a plain vector of objects making the same virtual calls. Every operator new of the
+// Per-frame update of 10,000 objects with 3 trivial components each: the object manager (Ours)
+// against a plain vector of objects making the same virtual calls (Std); bench/ratios.py pairs them. Every operator new of the
 // process is counted, and the allocations of the timed frames (after a warm-up frame) are
 // reported per frame: the figure to see is 0.
 
@@ -29,18 +29,19 @@ class CountingComponent : public GOComponent
 {
 public:
     explicit CountingComponent(GameObject* owner) : GOComponent(owner) {}
-    void Update(double dt) override { total_ += dt; }
+    void Update(double dt) override;
 
 private:
     double total_ = 0.0;
 };
 
-// The baseline: the same virtual calls through a plain object of our own.
+// The baseline: the same virtual calls through plain objects of our own. Kept out of line so
+// the compiler cannot devirtualise and inline the loop away, as it cannot for the manager.
 class PlainComponent
 {
 public:
     virtual ~PlainComponent() = default;
-    virtual void Update(double dt) { total_ += dt; }
+    virtual void Update(double dt);
 
 private:
     double total_ = 0.0;
@@ -50,12 +51,8 @@ class PlainObject
 {
 public:
     virtual ~PlainObject() = default;
-    virtual void Update(double dt)
-    {
-        const std::size_t end = components_.size();
-        for (std::size_t i = 0; i < end; ++i)
-            components_[i]->Update(dt);
-    }
+    virtual void Update(double dt);
+
     std::vector<std::unique_ptr<PlainComponent>> components_;
 };
 
@@ -86,6 +83,23 @@ private:
     std::unique_ptr<CoreEngine> engine_;
 };
 
+__attribute__((noinline)) void CountingComponent::Update(double dt)
+{
+    total_ += dt;
+}
+
+__attribute__((noinline)) void PlainComponent::Update(double dt)
+{
+    total_ += dt;
+}
+
+__attribute__((noinline)) void PlainObject::Update(double dt)
+{
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end; ++i)
+        components_[i]->Update(dt);
+}
+
 void ReportAllocations(benchmark::State& state, unsigned long long before)
 {
     const unsigned long long during = s_allocations.load(std::memory_order_relaxed) - before;
@@ -94,7 +108,7 @@ void ReportAllocations(benchmark::State& state, unsigned long long before)
     state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
 }
 
-void BM_Update_ObjectManager(benchmark::State& state)
+void BM_Update_Ours(benchmark::State& state)
 {
     BenchEngine engine;
     ObjectManager manager("/nonexistent/");
@@ -115,9 +129,9 @@ void BM_Update_ObjectManager(benchmark::State& state)
     ReportAllocations(state, before);
     manager.Uninitialize();
 }
-BENCHMARK(BM_Update_ObjectManager)->Name("BM_Update/ObjectManager");
+BENCHMARK(BM_Update_Ours);
 
-void BM_Update_PlainVector(benchmark::State& state)
+void BM_Update_Std(benchmark::State& state)
 {
     std::vector<std::unique_ptr<PlainObject>> objects;
     for (int i = 0; i < OBJECT_COUNT; ++i)
@@ -138,10 +152,11 @@ void BM_Update_PlainVector(benchmark::State& state)
     }
     ReportAllocations(state, before);
 }
-BENCHMARK(BM_Update_PlainVector)->Name("BM_Update/PlainVector");
+BENCHMARK(BM_Update_Std);
 } // namespace
 
-void* operator new(std::size_t size)
+// Out of line, so the compiler never pairs a visible new with the free below.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     s_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size ? size : 1))
@@ -149,12 +164,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept
+__attribute__((noinline)) void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
-void operator delete(void* memory, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }

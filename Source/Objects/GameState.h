@@ -7,7 +7,7 @@ class GameState
 {
 public:
     GameState() = default;
-    virtual ~GameState() = default;
+    virtual ~GameState();
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 

@@ -70,7 +70,7 @@ void ObjectFactory::LoadTemplates()
         if (IsFolder(path))
             continue;
         // A file under a key already taken is still read (its faults are reported), then dropped.
-        std::unique_ptr<ObjectTemplate> archetype = std::make_unique<ObjectTemplate>(SafeCStr(path));
+        std::unique_ptr<ObjectTemplate> archetype = std::make_unique<ObjectTemplate>(SafeCStr(path), *this);
         const String key = ArchetypeKey(entry);
         if (archetypes_.Insert(key, archetype.get()) == 1)
             archetype.release();

@@ -23,14 +23,13 @@ void SendAddGameObject(GameObject* object)
 }
 }
 
-ObjectTemplate::ObjectTemplate(const char* path)
+ObjectTemplate::ObjectTemplate(const char* path, const ObjectFactory& factory) : factory_(factory)
 {
     XMLReader reader(path);
-    const char* root = reader.GetTagName();
     // No root at all: the reader has already said it could not open the file.
-    if (!root || !*root)
+    if (!reader.HasDocument())
         return;
-    if (std::strcmp(root, "Object") != 0)
+    if (std::strcmp(SafeCStr(reader.GetTagName()), "Object") != 0)
     {
         LogLine("ERROR: %s is not a GameObject definition file.", SafeCStr(path));
         return;
@@ -55,7 +54,7 @@ void ObjectTemplate::Serialize(BaseSerializer& serializer)
     while (serializer.GoToNextSibling())
     {
         const char* tag = SafeCStr(serializer.GetTagName());
-        GOComponent* component = g_ObjectFactory ? g_ObjectFactory->CreateComponent(tag) : nullptr;
+        GOComponent* component = factory_.CreateComponent(tag);
         if (!component)
         {
             LogLine("ERROR: %s is not a valid GameObject component type.", tag);

@@ -8,14 +8,16 @@
 class BaseSerializer;
 class GameObject;
 class GOComponent;
+class ObjectFactory;
 
 /// One archetype file: a name and the components (null owner) every object made from it gets.
 /// Owned by the object factory.
 class ObjectTemplate
 {
 public:
-    /// Reads the archetype file at `path`; a file that is not an archetype leaves it empty.
-    explicit ObjectTemplate(const char* path);
+    /// Reads the archetype file at `path`, making its components with `factory`'s prototypes;
+    /// a file that is not an archetype leaves it empty.
+    ObjectTemplate(const char* path, const ObjectFactory& factory);
     virtual ~ObjectTemplate();
     ObjectTemplate(const ObjectTemplate&) = delete;
     ObjectTemplate& operator=(const ObjectTemplate&) = delete;
@@ -35,6 +37,7 @@ public:
     std::size_t GetComponentCount() const { return components_.size(); }
 
 private:
+    const ObjectFactory& factory_;
     std::vector<std::unique_ptr<GOComponent>> components_;
     String name_;
 };
