@@ -105,8 +105,8 @@ def write_assets(root):
 def write_tests(folder):
     """Plain tones that a recording can be checked against: a short beep and two music loops."""
     write_wav(os.path.join(folder, 'SFX', 'Beep.wav'), [envelope(tone(0.3, 1000, 0.6), 0.002, 0.002)])
-    write_wav(os.path.join(folder, 'Music', 'ToneA.wav'), [tone(1.0, 440)] * 2)
-    write_wav(os.path.join(folder, 'Music', 'ToneB.wav'), [tone(1.0, 660)] * 2)
+    write_wav(os.path.join(folder, 'Music', 'ToneA.wav'), [tone(0.5, 440)] * 2)
+    write_wav(os.path.join(folder, 'Music', 'ToneB.wav'), [tone(0.5, 660)] * 2)
 
 
 def main():

@@ -4,6 +4,7 @@
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
 #include "Core/DirectoryListing.h"
+#include "Objects/GameStateManager.h"
 #include "Platform/Audio/ALAudioDevice.h"
 
 #include <cmath>
@@ -33,6 +34,11 @@ String SubFolder(const char* base, const char* name) {
 
 std::unique_ptr<AudioDevice> MakeOpenALDevice() { return std::make_unique<ALAudioDevice>(); }
 
+// A game-state switch silences every channel, reached through the global pointer.
+void StopEverySound() {
+    if (g_SoundSystem) g_SoundSystem->StopAll();
+}
+
 // Ends the process as an unhandled failure would, once the report is out.
 [[noreturn]] void EndProcess() { std::abort(); }
 
@@ -46,6 +52,7 @@ SoundSystem::SoundSystem(ConfigFile& settings, AudioDeviceFactory makeDevice, co
       settings_(settings),
       makeDevice_(std::move(makeDevice)) {
     g_SoundSystem = this;
+    GameStateManager::SetStopAllSounds(&StopEverySound);
     settings_.AddDataAsBool(SETTINGS_CATEGORY, "Mute", false);
     settings_.AddDataAsFloat(SETTINGS_CATEGORY, "SFXVolume", 1.0f);
     settings_.AddDataAsFloat(SETTINGS_CATEGORY, "MusicVolume", 0.75f);
@@ -55,7 +62,10 @@ SoundSystem::SoundSystem(ConfigFile& settings, AudioDeviceFactory makeDevice, co
 }
 
 SoundSystem::~SoundSystem() {
-    if (g_SoundSystem == this) g_SoundSystem = nullptr;
+    if (g_SoundSystem == this) {
+        g_SoundSystem = nullptr;
+        GameStateManager::SetStopAllSounds(nullptr);
+    }
 }
 
 void SoundSystem::Initialize() {

@@ -1,6 +1,9 @@
 #include "Sound/SoundSystem.h"
 
 #include "Core/ConfigFile.h"
+#include "Core/CoreEngine.h"
+#include "Objects/GameState.h"
+#include "Objects/GameStateManager.h"
 #include "Sound/RecordingAudioDevice.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
@@ -378,6 +381,29 @@ TEST_F(SoundSystemTest, WithoutAnEffectsGroupTheEffectsVolumeDoesNothing) {
     EXPECT_EQ(fake_->groupVolume, -1.0f);
     EXPECT_EQ(sound.PlaySoundEffect("Boom.wav"), 2);
     EXPECT_TRUE(sound.ChannelActive(2));
+}
+
+class SilentState : public GameState {
+public:
+    void Update(double) override {}
+};
+
+TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName) {
+    CoreEngine engine;  // the state manager listens on the engine's dispatcher
+    Start();
+    GameStateManager states;
+    states.AddState(new SilentState, "Level");
+    sound_->SetBGMusic("A.wav");
+    sound_->SetBGMusic2("B.wav");
+    sound_->PlaySoundEffect("Click.wav");
+    sound_->PlaySoundEffect("Boom.wav");
+    states.SetState("Level");
+    states.Update(0.016);
+    EXPECT_EQ(fake_->PlayingCount(), 0);
+
+    fake_->calls.clear();
+    sound_->SetBGMusic("A.wav");
+    EXPECT_TRUE(fake_->calls.empty());
 }
 
 TEST_F(SoundSystemTest, GlobalPointerFollowsTheSystem) {
