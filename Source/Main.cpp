@@ -1,1 +1,46 @@
-int main() { return 0; }
+// The entry point: builds the engine in its fixed start-up order, runs the main loop and tears
+// the engine down. Adding a system initialises it at once, so this order is also the order in
+// which systems may use one another during start-up, and their update order every frame.
+#include "Core/ConfigFile.h"
+#include "Core/CoreEngine.h"
+#include "Objects/GameStateManager.h"
+#include "Objects/ObjectManager.h"
+#include "Platform/Display.h"
+
+int main()
+{
+    // Step 1: the engine, with the settings (loaded when the file exists), the message
+    // dispatcher and the resource manager.
+    CoreEngine* engine = new CoreEngine();
+
+    // Step 2: the tutorial is shown until the game records otherwise.
+    engine->GetConfig().AddDataAsBool("Game", "Tutorial", true);
+
+    // Step 3: the desktop's current size is the default window size.
+    [[maybe_unused]] const DisplayMode desktop = GetDesktopDisplayMode();
+
+    // Step 7: the object manager, with its object factory. Not added yet: the factory's
+    // component prototypes must be registered first.
+    ObjectManager* objectManager = new ObjectManager();
+
+    // Step 9: adding it loads every archetype file, which clones the registered prototypes.
+    engine->AddSystem(objectManager);
+
+    // Step 10: the game-state manager; the scripts create and choose the states.
+    engine->AddSystem(new GameStateManager());
+
+    // Step 18: every default added so far is on disk from the first run on.
+    engine->GetConfig().Save();
+
+    // Step 19: the main loop, until a frame ends with the running flag cleared.
+    engine->Run();
+
+    // Step 20: resources released, systems uninitialised and deleted, last added first.
+    engine->Shutdown();
+
+    // Step 21: the engine goes last; settings are not saved again.
+    delete engine;
+
+    // Step 22
+    return 0;
+}

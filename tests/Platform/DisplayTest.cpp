@@ -4,63 +4,133 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-/// Sets SDL's video driver for one test and restores what was there.
-class ScopedVideoDriver
+/// Sets an environment variable for one scope (null unsets it) and restores what was there.
+class ScopedEnv
 {
 public:
-    explicit ScopedVideoDriver(const char* driver)
+    ScopedEnv(const char* name, const char* value) : name_(name)
     {
-        const char* previous = std::getenv("SDL_VIDEODRIVER");
+        const char* previous = std::getenv(name);
         had_ = previous != nullptr;
         if (had_)
             previous_ = previous;
-        setenv("SDL_VIDEODRIVER", driver, 1);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
-    ~ScopedVideoDriver()
+    ~ScopedEnv()
     {
         if (had_)
-            setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+            setenv(name_.c_str(), previous_.c_str(), 1);
         else
-            unsetenv("SDL_VIDEODRIVER");
+            unsetenv(name_.c_str());
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    std::string name_;
     bool had_ = false;
     std::string previous_;
 };
 
-TEST(DisplayTest, DesktopModeOrTheFallbackWithOneWarning)
+/// A private X server with an 800x600 screen, so a mode that was really read differs from the
+/// 1024x768 fallback. Display() is empty when it could not start.
+class PrivateXServer
 {
-    struct Row
+public:
+    PrivateXServer()
     {
-        const char* driver;
-        int width;
-        int height;
-        std::vector<std::string> lines;
-    };
-    const Row rows[] = {
-        // SDL's display-less driver reports a 1024x768 desktop.
-        {"dummy", 1024, 768, {}},
-        {"no-such-video-driver", 1024, 768, {"WARNING: Could not read the desktop display mode, using 1024x768"}},
-    };
-    for (const Row& row : rows)
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0)
+        {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        char text[32] = {};
+        if (pid_ > 0 && poll(&ready, 1, 10000) == 1)
+        {
+            const ssize_t n = read(fds[0], text, sizeof text - 1);
+            if (n > 0)
+            {
+                text[n] = '\0';
+                display_ = ":" + std::string(text, text + std::strcspn(text, "\n"));
+            }
+        }
+        close(fds[0]);
+    }
+    ~PrivateXServer()
     {
-        SCOPED_TRACE(row.driver);
-        ScopedVideoDriver driver(row.driver);
+        if (pid_ > 0)
+        {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+const std::vector<std::string> WARNING = {"WARNING: Could not read the desktop display mode, using 1024x768"};
+
+TEST(DisplayTest, WithoutADesktopTheFallbackComesWithOneWarning)
+{
+    // No display at all, a driver SDL does not have, and SDL's display-less drivers.
+    const char* drivers[] = {nullptr, "no-such-video-driver", "offscreen", "dummy"};
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    for (const char* driver : drivers)
+    {
+        SCOPED_TRACE(driver != nullptr ? driver : "(default)");
+        ScopedEnv video("SDL_VIDEODRIVER", driver);
         LogCapture capture;
         const DisplayMode mode = GetDesktopDisplayMode();
-        EXPECT_EQ(mode.width, row.width);
-        EXPECT_EQ(mode.height, row.height);
-        EXPECT_EQ(capture.Lines(), row.lines);
-        // The query leaves SDL's video stopped, so it can be asked again.
-        const DisplayMode again = GetDesktopDisplayMode();
-        EXPECT_EQ(again.width, mode.width);
+        EXPECT_EQ(mode.width, 1024);
+        EXPECT_EQ(mode.height, 768);
+        EXPECT_EQ(capture.Lines(), WARNING);
+    }
+}
+
+TEST(DisplayTest, ReadsTheDesktopOfARealDisplayAndCanAskAgain)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ScopedEnv display("DISPLAY", server.Display().c_str());
+    ScopedEnv video("SDL_VIDEODRIVER", "x11");
+    for (int query = 0; query < 2; ++query) // SDL's video is stopped after each query
+    {
+        SCOPED_TRACE(query);
+        LogCapture capture;
+        const DisplayMode mode = GetDesktopDisplayMode();
+        EXPECT_EQ(mode.width, 800);
+        EXPECT_EQ(mode.height, 600);
+        EXPECT_TRUE(capture.Lines().empty());
     }
 }
 } // namespace
