@@ -6,6 +6,7 @@
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectManager.h"
 #include "Platform/Display.h"
+#include "Sound/SoundSystem.h"
 
 int main()
 {
@@ -18,6 +19,10 @@ int main()
 
     // Step 3: the desktop's current size is the default window size.
     [[maybe_unused]] const DisplayMode desktop = GetDesktopDisplayMode();
+
+    // Step 6: the sound system; its constructor adds the sound defaults to the settings, and a
+    // machine without sound output ends the start-up here.
+    engine->AddSystem(new SoundSystem());
 
     // Step 7: the object manager, with its object factory. Not added yet: the factory's
     // component prototypes must be registered first.
