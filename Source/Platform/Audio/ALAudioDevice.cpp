@@ -181,17 +181,20 @@ AudioResult ALAudioDevice::PlaySound(SoundHandle handle, bool paused, ChannelHan
     ALSound* sound = FindSound(handle);
     if (!sound) return AUDIO_ERR_INVALID_HANDLE;
 
-    size_t freeIndex = channels_.size();
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        ALChannel& channel = *channels_[i];
-        // A stream has one read position, so it plays on one voice at a time: start it over.
-        if (sound->IsStream() && channel.Sound() == sound) channel.Stop();
-        if (freeIndex != channels_.size()) continue;
+    // A stream has one read position, so it plays on one voice at a time: start it over.
+    if (sound->IsStream()) {
+        for (auto& channel : channels_) {
+            if (channel->Sound() == sound) channel->Stop();
+        }
+    }
+    // An idle voice first; only when there is none, ask OpenAL which sounds have ended.
+    size_t freeIndex = 0;
+    while (freeIndex < channels_.size() && channels_[freeIndex]->InUse()) ++freeIndex;
+    for (size_t i = 0; freeIndex == channels_.size() && i < channels_.size(); ++i) {
         ALSound* ended = nullptr;
-        if (!channel.InUse() || !channel.Poll(&ended)) {
+        if (!channels_[i]->Poll(&ended)) {
             Recycle(ended);
             freeIndex = i;
-            if (!sound->IsStream()) break;
         }
     }
     if (freeIndex == channels_.size()) return AUDIO_ERR_OUT_OF_VOICES;
