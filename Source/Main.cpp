@@ -4,8 +4,13 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Platform/Display.h"
+#include "ScriptBinding/ScriptModuleConstants.h"
+#include "ScriptBinding/ScriptRegistration.h"
+#include "Scripting/PyGOComponent.h"
+#include "Scripting/PythonSystem.h"
 #include "Sound/SoundSystem.h"
 
 int main()
@@ -28,11 +33,27 @@ int main()
     // component prototypes must be registered first.
     ObjectManager* objectManager = new ObjectManager();
 
+    // Step 8: one prototype per component type name, before any archetype is read.
+    objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
     engine->AddSystem(objectManager);
 
     // Step 10: the game-state manager; the scripts create and choose the states.
     engine->AddSystem(new GameStateManager());
+
+    // Step 14: the script host, holding the script modules' records. Not added yet.
+    PythonSystem* pythonSystem = new PythonSystem();
+
+    // Step 15: the script modules and their functions, before the interpreter starts.
+    RegisterScriptFunctions();
+
+    // Step 16: starts the interpreter, imports every script and runs the entry script's
+    // Initialize; every other system can be used from there.
+    engine->AddSystem(pythonSystem);
+
+    // Step 17: the module constants and game variables, visible to scripts from the first frame.
+    SetScriptModuleConstants();
 
     // Step 18: every default added so far is on disk from the first run on.
     engine->GetConfig().Save();

@@ -2,7 +2,12 @@
 
 uint32_t HashString(const String& key)
 {
-    return HashBytes(key.CStr(), key.Length());
+    if (!key.hashKnown_)
+    {
+        key.hash_ = HashBytes(key.data_, key.length_);
+        key.hashKnown_ = true;
+    }
+    return key.hash_;
 }
 
 uint32_t HashInt(const uint32_t& key)

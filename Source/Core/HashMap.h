@@ -163,7 +163,7 @@ public:
             {
                 // The next entry moves up into the bucket node.
                 bucket.value = std::move(next->value);
-                bucket.key = next->key;
+                bucket.key = std::move(next->key);
                 bucket.next = next->next;
                 delete next;
             }
@@ -287,14 +287,14 @@ private:
         if (bucket.state == 0)
         {
             bucket.value = std::move(entry.value);
-            bucket.key = entry.key;
+            bucket.key = std::move(entry.key);
             bucket.state = 1;
             delete spare;
             return;
         }
         if (spare == nullptr)
         {
-            spare = new Node{std::move(entry.value), entry.key, 1, nullptr};
+            spare = new Node{std::move(entry.value), std::move(entry.key), 1, nullptr};
         }
         Tail(bucket).next = spare;
     }

@@ -3,6 +3,7 @@
 #include "Platform/Debugger.h"
 
 #include <cstring>
+#include <typeinfo>
 
 String::String() = default;
 
@@ -38,6 +39,23 @@ String::String(const String& other)
     String::Reserve(other.length_);
     std::memcpy(data_, other.data_, other.length_);
     length_ = other.length_;
+    CopyHash(other);
+}
+
+String::String(String&& other) noexcept
+{
+    if (other.OwnsBuffer())
+    {
+        TakeBuffer(other);
+        return;
+    }
+    if (other.data_ != nullptr)
+    {
+        String::Reserve(other.length_);
+        std::memcpy(data_, other.data_, other.length_);
+        length_ = other.length_;
+        CopyHash(other);
+    }
 }
 
 String::~String()
@@ -52,6 +70,35 @@ String& String::operator=(const String& other)
 {
     Assign(other);
     return *this;
+}
+
+String& String::operator=(String&& other) noexcept
+{
+    if (&other != this && OwnsBuffer() && other.OwnsBuffer())
+    {
+        delete[] data_;
+        TakeBuffer(other);
+        return *this;
+    }
+    Assign(other);
+    return *this;
+}
+
+bool String::OwnsBuffer() const
+{
+    return typeid(*this) == typeid(String);
+}
+
+void String::TakeBuffer(String& other)
+{
+    data_ = other.data_;
+    length_ = other.length_;
+    capacity_ = other.capacity_;
+    CopyHash(other);
+    other.data_ = nullptr;
+    other.length_ = 0;
+    other.capacity_ = 0;
+    other.Changed();
 }
 
 String& String::Assign(const String& other)
@@ -74,6 +121,7 @@ String& String::Assign(const String& other)
     }
     std::memset(data_ + count, 0, capacity_ - count);
     length_ = count;
+    CopyHash(other);
     return *this;
 }
 
@@ -97,6 +145,7 @@ String& String::Append(const String& other)
     }
     std::memmove(data_ + length_, other.data_, count);
     length_ += count;
+    Changed();
     return *this;
 }
 
@@ -117,6 +166,7 @@ void String::Clear()
         std::memset(data_, 0, length_);
     }
     length_ = 0;
+    Changed();
 }
 
 void String::Free()
@@ -125,6 +175,7 @@ void String::Free()
     data_ = nullptr;
     length_ = 0;
     capacity_ = 0;
+    Changed();
 }
 
 const char* String::CStr() const
@@ -149,6 +200,7 @@ void String::Reserve(uint32_t n)
     if (length_ > n)
     {
         length_ = n;
+        Changed();
     }
 }
 
@@ -255,6 +307,7 @@ String& TemporaryString::Assign(const String& other)
     data_ = const_cast<char*>(other.CStr());
     length_ = other.Length();
     capacity_ = other.Length();
+    CopyHash(other);
     return *this;
 }
 
@@ -273,6 +326,7 @@ void TemporaryString::Free()
     data_ = nullptr;
     length_ = 0;
     capacity_ = 0;
+    Changed();
 }
 
 void TemporaryString::Reserve(uint32_t)

@@ -12,9 +12,13 @@ public:
     /// Copies exactly count bytes (zero bytes included); a null text gives a String without buffer.
     String(const char* text, uint32_t count);
     String(const String& other);
+    /// Takes over the other's buffer, leaving it without one; from a TemporaryString it copies instead.
+    String(String&& other) noexcept;
     virtual ~String();
 
     String& operator=(const String& other);
+    /// Takes over the other's buffer when both are plain Strings; otherwise the same as Assign.
+    String& operator=(String&& other) noexcept;
 
     /// Copies the other's characters in; the buffer only grows and whatever follows is zeroed.
     virtual String& Assign(const String& other);
@@ -44,9 +48,26 @@ public:
     String SubStr(uint32_t start, int count) const;
 
 protected:
+    friend uint32_t HashString(const String& key);
+
+    // A TemporaryString borrows its characters: they must never move into a String that frees them.
+    bool OwnsBuffer() const;
+    void TakeBuffer(String& other);
+
+    // The bytes changed, so a remembered hash no longer holds.
+    void Changed() { hashKnown_ = false; }
+    void CopyHash(const String& other)
+    {
+        hash_ = other.hash_;
+        hashKnown_ = other.hashKnown_;
+    }
+
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
     char* data_ = nullptr;
+    // HashString's value, remembered so that a String looked up every frame is hashed once.
+    mutable uint32_t hash_ = 0;
+    mutable bool hashKnown_ = false;
 };
 
 String operator+(const String& a, const String& b);

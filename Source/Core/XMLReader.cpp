@@ -78,6 +78,33 @@ bool ReadAll(FILE* file, std::string& text)
     return !std::ferror(file);
 }
 
+// What TinyXML's LoadFile does to the bytes before parsing: the text ends at the first zero byte
+// and every CR LF or lone CR becomes LF.
+void NormalizeLikeLoadFile(std::string& text)
+{
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in)
+    {
+        if (text[in] == '\r')
+        {
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n')
+                ++in;
+        }
+        else
+            text[out++] = text[in];
+    }
+    text.resize(out);
+}
+
+// TinyXML steps over a UTF-8 lead byte by the sequence's length without looking at the bytes it
+// skips, so a cut sequence at the end of the text jumps over the terminator. Zero bytes behind the
+// text keep every such step inside the buffer (a sequence is at most 4 bytes long).
+constexpr size_t PARSE_PADDING = 8;
+
 bool LoadDocument(TiXmlDocument& document, const char* path)
 {
     // Opened here rather than by TinyXML: a folder handed to TinyXML aborts the process.
@@ -85,14 +112,16 @@ bool LoadDocument(TiXmlDocument& document, const char* path)
     if (!file)
         return false;
     std::string text;
-    bool loaded = ReadAll(file, text) && ElementDepth(text) <= MAX_ELEMENT_DEPTH;
-    if (loaded)
-    {
-        std::rewind(file);
-        loaded = document.LoadFile(file, TIXML_DEFAULT_ENCODING);
-    }
+    const bool read = ReadAll(file, text);
     std::fclose(file);
-    return loaded;
+    if (!read)
+        return false;
+    NormalizeLikeLoadFile(text);
+    if (ElementDepth(text) > MAX_ELEMENT_DEPTH)
+        return false;
+    text.append(PARSE_PADDING, '\0');
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
 }
 } // namespace
 

@@ -3,12 +3,6 @@
 #include "Core/BaseSerializer.h"
 #include "Objects/ObjectFactory.h"
 
-namespace
-{
-// Holds the object for the length of one walk over its components.
-using Hold = GameObject::KeepAlive;
-}
-
 GameObject::GameObject() = default;
 
 GameObject::~GameObject()
@@ -17,11 +11,11 @@ GameObject::~GameObject()
         component.reset();
 }
 
-// Each walk takes the list's end once, so a component added meanwhile waits for the next walk,
-// and stops as soon as the object's destruction has begun.
+// Each walk keeps the object alive until it returns, takes the list's end once (a component
+// added meanwhile waits for the next walk) and stops as soon as the object's destruction begins.
 void GameObject::Initialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -30,7 +24,7 @@ void GameObject::Initialize()
 
 void GameObject::PostInitialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -39,7 +33,7 @@ void GameObject::PostInitialize()
 
 void GameObject::Update(double dt)
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
@@ -49,7 +43,7 @@ void GameObject::Update(double dt)
 // Runs in full even while the object is being destroyed: every component gets to let go.
 void GameObject::Uninitialize()
 {
-    Hold hold(*this);
+    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end; ++i)
         if (components_[i])

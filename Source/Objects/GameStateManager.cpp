@@ -65,9 +65,10 @@ void GameStateManager::Update(double dt)
 
 void GameStateManager::AddState(GameState* state, const char* name)
 {
-    std::unique_ptr<GameState> owned(state);
-    if (!owned)
+    // The same state delivered twice (a second manager's callback on one dispatcher) stays.
+    if (!state || FindState(name) == state)
         return;
+    std::unique_ptr<GameState> owned(state);
     owned->SetName(name);
     if (states_.Insert(String(name), owned.get()) == 1)
         owned.release();

@@ -38,7 +38,8 @@ public:
     void AddState(GameState* state, const char* name);
     /// Requests the switch to the state registered under `name`; an unknown name changes nothing.
     void SetState(const char* name);
-    /// The current state's Uninitialize, then Initialize, at once; nothing when none is current.
+    /// The current state's Uninitialize, then Initialize, at once; nothing when none is current,
+    /// nor while a switch, a restart or the shutdown is running state code (it would never end).
     void RestartState();
     /// The current state's name, or null when no state is current.
     const char* GetCurrentState() const;

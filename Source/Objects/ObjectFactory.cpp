@@ -48,7 +48,7 @@ ObjectFactory::~ObjectFactory()
 void ObjectFactory::RegisterComponent(const char* typeName, GOComponent* prototype)
 {
     std::unique_ptr<GOComponent> owned(prototype);
-    if (prototypes_.Insert(String(typeName), owned.get()) == 1)
+    if (owned && prototypes_.Insert(String(typeName), owned.get()) == 1)
         owned.release();
 }
 

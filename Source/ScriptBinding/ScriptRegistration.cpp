@@ -9,6 +9,7 @@
 #include "Objects/ObjectManager.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
+#include "ScriptBinding/ScriptObjectFunctions.h"
 #include "Sound/SoundSystem.h"
 
 namespace
@@ -122,6 +123,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Engine", "Quit">(&CoreEngine::Quit, engine);
 
     BindScriptFunction<"GameObject", "CreateGameObject">(&ObjectFactory::CreateGameObject, factory);
+    BindScriptFunction<"GameObject", "CreateGameObjectPy">(&GameObjectCreateGameObjectPy);
     BindScriptFunction<"GameObject", "DeleteAllObjects">(&ObjectManager::DeleteAllObjects, objects);
     BindScriptFunction<"GameObject", "DeleteGameObject">(&GameObjectDeleteGameObject);
     BindScriptFunction<"GameObject", "Exists">(&ObjectManager::Exists, objects);
@@ -136,6 +138,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "GetScaleX">(&ObjectManager::GetScaleX, objects);
     BindScriptFunction<"GameObject", "GetScaleY">(&ObjectManager::GetScaleY, objects);
     BindScriptFunction<"GameObject", "GetScaleZ">(&ObjectManager::GetScaleZ, objects);
+    BindScriptFunction<"GameObject", "GetPyObject">(&GameObjectGetPyObject);
     // SetHealth: with the health bar.
     BindScriptFunction<"GameObject", "SetPosition">(&ObjectManager::SetPosition, objects);
     BindScriptFunction<"GameObject", "SetPositionX">(&ObjectManager::SetPositionX, objects);
@@ -147,6 +150,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "SetRotationZ">(&ObjectManager::SetRotationZ, objects);
     BindScriptFunction<"GameObject", "SetScale">(&ObjectManager::SetScale, objects);
 
+    BindScriptFunction<"GameState", "CreatePyState">(&GameStateCreatePyState);
     BindScriptFunction<"GameState", "RestartState">(&GameStateManager::RestartState, states);
     BindScriptFunction<"GameState", "SetState">(&GameStateManager::SetState, states);
     BindScriptFunction<"GameState", "GetCurrentState">(&GameStateManager::GetCurrentState, states);

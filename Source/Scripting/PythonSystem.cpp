@@ -8,6 +8,7 @@
 #include "Platform/Debugger.h"
 #include "ScriptBinding/PythonModule.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,7 @@ PythonSystem::~PythonSystem()
         engineModules_.clear();
         scriptModules_.Clear();
         methodNames_.clear();
+        lastDouble_.Reset();
         for (auto& node : modules_)
             node.value->SetModuleObject(nullptr);
         Py_Finalize();
@@ -140,7 +142,19 @@ PyObject* PythonSystem::BuildArgument(bool value)
 
 PyObject* PythonSystem::BuildArgument(double value)
 {
-    return PyFloat_FromDouble(value);
+    // Compared bit for bit, so 0.0 and -0.0 (or two NaNs) are never taken for one another.
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (!lastDouble_ || bits != lastDoubleBits_)
+    {
+        PyObject* number = PyFloat_FromDouble(value);
+        if (number == nullptr)
+            return nullptr;
+        lastDouble_.Reset(number);
+        lastDoubleBits_ = bits;
+    }
+    PyObject* shared = lastDouble_.Get();
+    Py_INCREF(shared);
+    return shared;
 }
 
 PyObject* PythonSystem::BuildArgument(const char* value)

@@ -74,7 +74,8 @@ private:
     // Argument building; a null result means the conversion failed with an error pending.
     static PyObject* BuildArgument(int value);
     static PyObject* BuildArgument(bool value);
-    static PyObject* BuildArgument(double value);
+    /// Every object's Update of a frame gets the same step: the last float made is handed out again.
+    PyObject* BuildArgument(double value);
     static PyObject* BuildArgument(const char* value);
     static PyObject* BuildArgument(const String& value) { return BuildArgument(SafeCStr(value)); }
 
@@ -118,6 +119,8 @@ private:
     String scriptFolder_;
     String mainScript_;
     std::vector<CachedName> methodNames_;
+    PyObjectRef lastDouble_;
+    uint64_t lastDoubleBits_ = 0;
     bool running_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -380,4 +381,45 @@ TEST(HashStringTest, LiteralHashMatchesAtCompileTime)
     EXPECT_EQ(longName, HashString("SetDynamicEmissiveColorFadeOverTimeForEveryObject"));
     EXPECT_EQ(HashLiteral("GameObject"), HashString("GameObject"));
     EXPECT_EQ(HashLiteral("x"), HashString("x"));
+}
+
+TEST(HashStringTest, RememberedHashFollowsEveryChange)
+{
+    struct Row
+    {
+        const char* name;
+        void (*change)(String&);
+        const char* after;
+    };
+    const Row rows[] = {
+        {"assign shorter", [](String& s) { s.Assign(String("ab")); }, "ab"},
+        {"assign longer", [](String& s) { s.Assign(String("a much longer name")); }, "a much longer name"},
+        {"assign empty", [](String& s) { s.Assign(String()); }, ""},
+        {"append", [](String& s) { s.Append(String("Texture")); }, "DiffuseTexture"},
+        {"append itself", [](String& s) { s.Append(s); }, "DiffuseDiffuse"},
+        {"clear", [](String& s) { s.Clear(); }, ""},
+        {"free", [](String& s) { s.Free(); }, ""},
+        {"reserve below the length", [](String& s) { s.Reserve(3); }, "Dif"},
+        {"reserve above the length", [](String& s) { s.Reserve(30); }, "Diffuse"},
+        {"copy assignment", [](String& s) { s = String("Window"); }, "Window"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        String s("Diffuse");
+        ASSERT_EQ(HashString(s), HashLiteral("Diffuse"));
+        row.change(s);
+        EXPECT_EQ(HashString(s), HashBytes(row.after, std::strlen(row.after)));
+        // A copy carries the same hash as a fresh String of the same text.
+        const String copy(s);
+        EXPECT_EQ(HashString(copy), HashString(String(row.after)));
+    }
+
+    TemporaryString view("Sound");
+    ASSERT_EQ(HashString(view), HashLiteral("Sound"));
+    const String other("Window");
+    view.Assign(other);
+    EXPECT_EQ(HashString(view), HashLiteral("Window"));
+    view.Free();
+    EXPECT_EQ(HashString(view), HashLiteral(""));
 }

@@ -365,3 +365,40 @@ TEST(TemporaryStringTest, ClearRefusesWithADebuggerMessage)
     EXPECT_EQ(Text(key), "hello");
     EXPECT_EQ(key.Length(), 5u);
 }
+
+TEST(StringTest, MovesTakeOwnedBuffersOnly)
+{
+    String source("Assets/x.py");
+    const char* buffer = source.CStr();
+    String moved(std::move(source));
+    EXPECT_EQ(moved.CStr(), buffer);
+    EXPECT_EQ(source.CStr(), nullptr);
+    EXPECT_EQ(source.Length(), 0u);
+
+    String target("old");
+    target = std::move(moved);
+    EXPECT_EQ(target.CStr(), buffer);
+    EXPECT_EQ(Text(target), "Assets/x.py");
+    EXPECT_EQ(moved.CStr(), nullptr);
+
+    // A literal borrowed by a TemporaryString is copied, never handed to a String that would free it.
+    static const char literal[] = "Window";
+    TemporaryString view(literal);
+    String fromView(std::move(view));
+    EXPECT_NE(fromView.CStr(), literal);
+    EXPECT_EQ(Text(fromView), "Window");
+    EXPECT_EQ(view.CStr(), literal);
+
+    String assignedFromView("x");
+    assignedFromView = std::move(view);
+    EXPECT_NE(assignedFromView.CStr(), literal);
+    EXPECT_EQ(Text(assignedFromView), "Window");
+
+    // Moving into a TemporaryString through a String reference shares, as its Assign does.
+    TemporaryString sharing;
+    String& asString = sharing;
+    String owner("Sound");
+    asString = std::move(owner);
+    EXPECT_EQ(sharing.CStr(), owner.CStr());
+    EXPECT_EQ(Text(owner), "Sound");
+}

@@ -13,6 +13,8 @@
 #include "Support/LogCapture.h"
 #include "Support/ScratchFolder.h"
 
+using namespace std::string_literals;
+
 namespace
 {
 class XMLReaderTest : public ::testing::Test
@@ -301,8 +303,12 @@ TEST_F(XMLReaderTest, BadFilesGiveOneLineAndNoElement)
         {"unclosed root", "unclosed.xml", "<Object><Name>Crate</Name>", true},
         {"mismatched end tag", "mismatch.xml", "<Object><Name>Crate</Nome></Object>", true},
         {"binary garbage", "garbage.xml", garbage, true},
-        {"nul bytes", "nul.xml", std::string("<Object>\0\0\0</Object>", 20), true},
+        {"zero bytes", "nul.xml", "<Object>\0\0\0</Object>"s, true},
         {"broken entity", "entity.xml", "<A>&#xZZZZZZZZZZZZ</A", true},
+        // UTF-8 (a declaration without encoding) with a sequence cut by the end of the text.
+        {"cut UTF-8 sequence at the end", "cut.xml", "<?xml version=\"1.0\" ?>\n<A\xD6", true},
+        {"cut UTF-8 sequence before a zero byte", "cutzero.xml",
+         "<?xml\xBB?<*>\n   <Mute>-F\xD6\xD6\xD6\xD6 v&&& \xDC\0u\n!   \xD6"s, true},
     };
     for (const Row& row : rows)
     {
@@ -348,4 +354,19 @@ TEST_F(XMLReaderTest, TagsInCommentsCdataAndAttributesDoNotCountAsNesting)
     int last = 0;
     EXPECT_TRUE(reader.Serialize(last));
     EXPECT_EQ(last, 1);
+}
+
+TEST_F(XMLReaderTest, LineEndsAndZeroBytesAsTinyXmlLoadsThem)
+{
+    // CR LF and lone CR become LF (and then a blank, as TinyXML condenses white space); the text
+    // ends at the first zero byte.
+    XMLReader reader(Write("crlf.xml", "<?xml version=\"1.0\" ?>\r\n<A>\r\n    <B>x\ry</B>\r\n</A>\r\n\0<C>"s).c_str());
+    ASSERT_TRUE(reader.HasDocument());
+    ASSERT_TRUE(reader.GoToChild("B"));
+    String text;
+    EXPECT_TRUE(reader.Serialize(text));
+    EXPECT_STREQ(SafeCStr(text), "x y");
+    reader.GoToParent();
+    EXPECT_FALSE(reader.GoToNextSibling()) << "nothing after the zero byte is read";
+    EXPECT_TRUE(log_.Lines().empty());
 }

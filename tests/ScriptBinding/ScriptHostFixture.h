@@ -16,14 +16,21 @@
 class ScriptHostFixture : public ::testing::Test
 {
 protected:
+    /// Runs in the scratch working folder before the host exists: write files, build engine parts.
+    virtual void Prepare() {}
     /// Adds module records and registers functions; runs before the interpreter starts.
     virtual void Register(PythonSystem& host) = 0;
+    /// Runs while the interpreter still lives: shut down what holds script objects.
+    virtual void Stop() {}
+    /// Runs after the interpreter has ended: tear down what Prepare built.
+    virtual void Finish() {}
 
     void SetUp() override
     {
         previousFolder_ = std::filesystem::current_path();
         scratch_.MakeFolder("Assets/Python");
         std::filesystem::current_path(scratch_.Path());
+        Prepare();
         host_ = std::make_unique<PythonSystem>();
         Register(*host_);
         host_->Initialize();
@@ -35,7 +42,9 @@ protected:
     void TearDown() override
     {
         globals_.Reset();
+        Stop();
         host_.reset();
+        Finish();
         std::filesystem::current_path(previousFolder_);
     }
 
@@ -71,6 +80,7 @@ protected:
     }
 
     PythonSystem& Host() { return *host_; }
+    const ScratchFolder& Scratch() const { return scratch_; }
 
 private:
     ScratchFolder scratch_;

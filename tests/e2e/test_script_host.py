@@ -25,9 +25,10 @@ class ScriptHost(GameTestCase):
         self.assertCleanExit(run)
         self.assertEqual(run.marks, [
             "walker 0",
-            "state Load", "state Initialize", "object Update",  # frame 1: the switch
-            "object Update", "state Update",                     # frame 2
-            "object Update", "state Update", "quit",             # frame 3 completes
+            # Objects update before the game-state manager; the switch takes all of frame 1.
+            "object Update", "state Load", "state Initialize",
+            "object Update", "state Update",
+            "object Update", "state Update", "quit",
             "state Uninitialize", "state Unload",
             "object Unintiailize 0",
             "main Uninitialize 3",
