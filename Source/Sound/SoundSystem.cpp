@@ -116,8 +116,11 @@ void SoundSystem::Update(double dt) {
     if (fadeTime_ > 0.0) {
         double step = dt / fadeTime_;
         mix_ = static_cast<float>(fadeDirection_ == 1 ? mix_ + step : mix_ - step);
-        if (mix_ >= 1.0f || mix_ <= 0.0f) {
-            mix_ = mix_ >= 1.0f ? 1.0f : 0.0f;
+        // Only the end the mix moves toward finishes the fade: a frame shorter than the clock's
+        // millisecond (dt 0) would otherwise end a fade from 1 toward 0 before it began.
+        const bool reachedEnd = fadeDirection_ == 1 ? mix_ >= 1.0f : mix_ <= 0.0f;
+        if (reachedEnd) {
+            mix_ = fadeDirection_ == 1 ? 1.0f : 0.0f;
             fadeDirection_ = 1 - fadeDirection_;
             fadeTime_ = -1.0;
         }

@@ -88,6 +88,8 @@ TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack) {
     EXPECT_EQ(Music("B.wav").volume, 0.0f);
 
     sound_->CrossFade(2.0);
+    sound_->Update(0.0);  // a frame shorter than a clock tick moves nothing and ends nothing
+    EXPECT_EQ(Music("A.wav").volume, 0.75f);
     const float slot0[] = {0.5625f, 0.375f, 0.1875f, 0.0f};
     const float slot1[] = {0.1875f, 0.375f, 0.5625f, 0.75f};
     for (int step = 0; step < 4; ++step) {
@@ -104,7 +106,7 @@ TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack) {
     sound_->Update(0.5);
     EXPECT_EQ(Music("A.wav").volume, 0.1875f);
     EXPECT_EQ(Music("B.wav").volume, 0.5625f);
-    EXPECT_EQ(fake_->updates, 6);
+    EXPECT_EQ(fake_->updates, 7);
 }
 
 TEST_F(SoundSystemTest, CrossFadeWithoutAPositiveTimeStartsNothing) {
