@@ -2,7 +2,7 @@
 """Prints ours/baseline time ratios per size from Google Benchmark medians.
 
 Naming rule: a benchmark named BM_<What>_Ours/<args> is paired with BM_<What>_Std/<args> (the same
-<What> and the same argument text). Any other suffix after the last '_' of the family name is ignored.
+<What> and the same argument text); benchmarks named in neither form are ignored.
 The median of the repetitions is used (cpu_time); with a single run the plain result stands in.
 
 Usage:

@@ -93,25 +93,28 @@ private:
     placeholder* content_ = nullptr;
 };
 
-/// The held value when it is exactly a T; otherwise throws Any::bad_conversion.
+/// The held value when it is exactly a T (a const T reads the same holder); otherwise throws
+/// Any::bad_conversion.
 template <class T>
 T& any_cast(Any& any)
 {
+    static_assert(!std::is_reference_v<T>, "any_cast returns a reference already");
     if (any.content_ == nullptr || any.content_->type() != typeid(T))
     {
         throw Any::bad_conversion(typeid(T), any.Type());
     }
-    return static_cast<Any::holder<T>*>(any.content_)->held;
+    return static_cast<Any::holder<std::remove_cv_t<T>>*>(any.content_)->held;
 }
 
 template <class T>
 const T& any_cast(const Any& any)
 {
+    static_assert(!std::is_reference_v<T>, "any_cast returns a reference already");
     if (any.content_ == nullptr || any.content_->type() != typeid(T))
     {
         throw Any::bad_conversion(typeid(T), any.Type());
     }
-    return static_cast<const Any::holder<T>*>(any.content_)->held;
+    return static_cast<const Any::holder<std::remove_cv_t<T>>*>(any.content_)->held;
 }
 
 } // namespace Containers

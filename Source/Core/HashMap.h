@@ -101,6 +101,8 @@ public:
         {
             return 0;
         }
+        // The value may live in this table (another entry's value); growing moves it.
+        const V held(value);
         if (static_cast<double>(count_) + 1.0 > 0.7 * static_cast<double>(bucketCount_))
         {
             Rehash();
@@ -109,12 +111,12 @@ public:
         if (bucket.state == 0)
         {
             bucket.key = key;
-            bucket.value = value;
+            bucket.value = held;
             bucket.state = 1;
         }
         else
         {
-            Node* node = new Node{value, key, 1, nullptr};
+            Node* node = new Node{held, key, 1, nullptr};
             Tail(bucket).next = node;
         }
         ++count_;

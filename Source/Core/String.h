@@ -3,7 +3,8 @@
 #include <cstdint>
 
 /// The engine's owning byte string. Built from nothing or from a null pointer it has no buffer and
-/// CStr() gives null: hand SafeCStr() to any C API instead.
+/// CStr() gives null: hand SafeCStr() to any C API instead. Remembers its hash, so a String is not read
+/// by two threads at once.
 class String
 {
 public:

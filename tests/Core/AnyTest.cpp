@@ -41,6 +41,7 @@ TEST(AnyTest, ReadsBackTheExactStoredType)
 {
     Containers::Any number(5);
     EXPECT_EQ(Containers::any_cast<int>(number), 5);
+    EXPECT_EQ(Containers::any_cast<const int>(number), 5);
 
     GameObject* object = reinterpret_cast<GameObject*>(&number);
     Containers::Any pointer(object);

@@ -263,6 +263,18 @@ TEST(HashMapTest, ErasingFromAChainKeepsTheOthersInOrder)
     }
 }
 
+TEST(HashMapTest, InsertingAnotherEntrysValueWhileGrowing)
+{
+    HashMap<String, String> map(HashString);
+    map.Insert("Game", String("first value"));
+    // The second insert doubles the buckets, moving the entry the value is read from.
+    map.Insert("Window", map.Find("Game")->value);
+    map.Insert("Sound", map.Find("Window")->value);
+    EXPECT_TRUE(map.Find("Window")->value == "first value");
+    EXPECT_TRUE(map.Find("Sound")->value == "first value");
+    EXPECT_TRUE(map.Find("Game")->value == "first value");
+}
+
 TEST(HashMapTest, ReinsertAfterEraseStoresTheNewValue)
 {
     HashMap<String, int> map(HashString);
