@@ -3,6 +3,23 @@
 #include "Core/BaseSerializer.h"
 #include "Objects/ObjectFactory.h"
 
+#include <vector>
+
+namespace
+{
+// The objects being walked right now, innermost last. Kept here rather than as a count in each
+// object, so that a frame's walks write nothing into the objects they visit.
+std::vector<const GameObject*> s_walking;
+
+bool IsWalked(const GameObject* object)
+{
+    for (const GameObject* walked : s_walking)
+        if (walked == object)
+            return true;
+    return false;
+}
+} // namespace
+
 GameObject::GameObject() = default;
 
 GameObject::~GameObject()
@@ -78,12 +95,18 @@ void GameObject::AddComponent(GOComponent* component)
 void GameObject::Release()
 {
     released_ = true;
-    if (holds_ == 0)
+    if (!IsWalked(this))
         delete this;
+}
+
+GameObject::KeepAlive::KeepAlive(GameObject& object) : object_(object)
+{
+    s_walking.push_back(&object);
 }
 
 GameObject::KeepAlive::~KeepAlive()
 {
-    if (--object_.holds_ == 0 && object_.released_)
+    s_walking.pop_back();
+    if (object_.released_ && !IsWalked(&object_))
         delete &object_;
 }

@@ -68,7 +68,7 @@ public:
     class KeepAlive
     {
     public:
-        explicit KeepAlive(GameObject& object) : object_(object) { ++object_.holds_; }
+        explicit KeepAlive(GameObject& object);
         ~KeepAlive();
         KeepAlive(const KeepAlive&) = delete;
         KeepAlive& operator=(const KeepAlive&) = delete;
@@ -92,7 +92,6 @@ private:
     Vector3d previousPosition_;
     Vector3d rotation_;
     Vector3d scale_{1.0f, 1.0f, 1.0f};
-    unsigned holds_ = 0;
     bool destroying_ = false;
     bool released_ = false;
 };

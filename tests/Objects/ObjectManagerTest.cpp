@@ -3,6 +3,7 @@
 #include "Core/Any.h"
 #include "Core/Message.h"
 #include "Core/MessageDispatcher.h"
+#include "Objects/ObjectFactory.h"
 #include "Objects/ObjectTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -392,4 +393,38 @@ TEST_F(ObjectManagerTest, UninitializeDestroysEveryObjectAndKeepsTheSlots)
     manager_->Uninitialize();
     EXPECT_EQ(log_, (EventLog{"a.Uninitialize", "a.~", "b.Uninitialize", "b.~"}));
     EXPECT_EQ(manager_->GetSlotCount(), 2);
+}
+
+// Inside the engine: adding the manager loads the archetypes, and a deletion posted during a
+// frame is carried out by the main loop after every system has updated.
+using ObjectManagerInEngineTest = EngineTest;
+
+TEST_F(ObjectManagerInEngineTest, LoadsArchetypesWhenAddedAndDeletesAtTheEndOfTheFrame)
+{
+    scratch_.Write("Archetypes/Probe.xml", "<Object><Name>Probe</Name><Probe/></Object>");
+    EventLog log;
+    auto* manager = new ObjectManager((scratch_.Path() + "/Archetypes/").c_str());
+    auto* prototype = new ProbeComponent("p", &log);
+    int frames = 0;
+    prototype->onUpdate = [&](ProbeComponent& self) {
+        if (++frames == 1)
+        {
+            GameObjectDeleteGameObject(self.GetOwner()->GetId());
+            g_Engine->Quit();
+        }
+        // Posted, not done: the object is still there for the rest of the frame.
+        EXPECT_TRUE(g_ObjectManager->Exists(self.GetOwner()->GetId()));
+    };
+    manager->GetFactory().RegisterComponent("Probe", prototype);
+    engine_->AddSystem(manager);
+
+    const int id = g_ObjectFactory->CreateGameObject("Probe");
+    ASSERT_EQ(id, 0);
+    log.clear();
+    engine_->Run();
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(manager->Exists(id));
+    EXPECT_EQ(log, (EventLog{"p.Update", "p.Uninitialize", "p.~"}));
+    // The prototype and the archetype's component log here too: end while `log` lives.
+    engine_->Shutdown();
 }
