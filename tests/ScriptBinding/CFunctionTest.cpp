@@ -57,7 +57,14 @@ const SignatureRow SIGNATURES[] = {
     {"float and double results", "float (__thiscall ObjectManager::*)(int)", 'f', "i", 4},
     {"double result", "double (__cdecl*)(double)", 'd', "d", 8},
     {"string result", "char const * (__thiscall GameStateManager::*)(void)", 's', "", 0},
+    // Cut or malformed texts end the walk at the text's end.
     {"text without a parameter list", "int", 'v', "", 0},
+    {"empty text", "", 'v', "", 0},
+    {"parenthesis only", "(", 'v', "", 0},
+    {"result without a list", "int (", 'i', "", 0},
+    {"list cut after its parenthesis", "void (__cdecl*)(", 'v', "", 0},
+    {"list cut after a comma", "void (__cdecl*)(int,", 'v', "i", 4},
+    {"list without its closing parenthesis", "void (__cdecl*)(int,double", 'v', "id", 12},
 };
 
 TEST(CFunctionTest, ReadSignatureGivesLettersCountAndBytes)
@@ -90,6 +97,7 @@ TEST(CFunctionTest, ReadSignatureReportsTheFirstUnusableParameterAndThrows)
         // The compiler's own spellings are not what the parser reads.
         {"empty list instead of void", "void (*)()", ""},
         {"blank after the comma", "void (*)(int, float)", " float"},
+        {"empty parameter between commas", "void (__cdecl*)(int,,int)", ""},
     };
     for (const Row& row : rows)
     {
