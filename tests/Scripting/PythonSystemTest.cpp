@@ -74,6 +74,7 @@ TEST(PythonSystem, StartupImportsTheScriptFolderAndDrivesTheEntryScript)
     folder.Script("notes.txt", "not a script\n");
     folder.Script("__init__.py", "");
     folder.Script("a.b.py", "value = 1\n");
+    folder.Script("caf\xe9.py", "value = 1\n"); // not UTF-8: decoded as the file system does
     folder.Scratch().MakeFolder("Assets/Python/compiled.d");
 
     DescriptorCapture err(2);
@@ -91,7 +92,7 @@ TEST(PythonSystem, StartupImportsTheScriptFolderAndDrivesTheEntryScript)
         EXPECT_NE(err.Text().find("SyntaxError"), std::string::npos);
         EXPECT_NE(err.Text().find("RuntimeError: boom at import"), std::string::npos);
 
-        for (const char* name : {"PyMain.py", "Helper.py", "__init__.py"})
+        for (const char* name : {"PyMain.py", "Helper.py", "__init__.py", "caf\xe9.py"})
             EXPECT_NE(host.GetScriptModule(name), nullptr) << name;
         for (const char* name : {"Broken.py", "Raises.py", "Upper.PY", "notes.txt", "a.b.py", "PyMain"})
             EXPECT_EQ(host.GetScriptModule(name), nullptr) << name;
@@ -364,10 +365,17 @@ TEST(PythonSystem, EngineModulesAreImportableBeforeAnyScript)
     host.AddModule("Probe", InitFailing);
     EXPECT_EQ(host.GetModule("Probe"), probe) << "an existing name keeps its record";
     EXPECT_EQ(host.GetModule("Missing"), nullptr);
+    EXPECT_EQ(log.Text(), "");
+    // The table is keyed by the name's hash alone: a second name with the same hash is refused aloud.
+    host.AddModule("Module1122789", InitFailing);
+    host.AddModule("Module1339192", InitFailing);
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>{"ERROR: Script module name collides with Module1122789: Module1339192"});
+    log.Reset();
     (void)g_ProbeMethods;
 
     host.Initialize();
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Error importing Failing"});
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Error importing Failing", "Error importing Module1122789"}));
     EXPECT_NE(err.Text().find("this module refuses"), std::string::npos);
     EXPECT_NE(probe->GetModuleObject(), nullptr);
     EXPECT_EQ(host.GetModule("Failing")->GetModuleObject(), nullptr);

@@ -3,6 +3,11 @@
 Each run copies one fixture folder (its own Assets/ tree) into a fresh working folder, points
 XDG_DATA_HOME at a fresh folder, sets QUILLFEN_HEADLESS=1 and OpenAL Soft's null output, and
 runs build/glowmoth under a time limit (under Xvfb when the case asks for a display).
+
+To add a case: put its Assets/ tree in fixtures/<name>/, write a test method in a GameTestCase
+subclass of a test_*.py module here, and add "<Class>.<method>" to that module's list in
+CMakeLists.txt. Fixture scripts mark what ran with print("E2E", ...); GameRun.marks lists those
+lines in order.
 """
 
 import os
@@ -34,6 +39,7 @@ class GameRun:
     stderr: str
     config: Optional[str]  # config.xml as written, or None when there is none
     files: Dict[str, str] = field(default_factory=dict)  # text files the scripts left in the working folder
+    bytecode_written: bool = False  # a __pycache__ folder appeared inside Assets/
 
     @property
     def timed_out(self) -> bool:
@@ -66,7 +72,11 @@ class GameRun:
 
 def run_game(fixture: str, timeout: float = 30.0, display: bool = False,
              config: Optional[str] = None, env: Optional[Dict[str, str]] = None) -> GameRun:
-    """Runs the game in a copy of fixtures/<fixture>; `config` seeds config.xml before the run."""
+    """Runs the game in a copy of fixtures/<fixture>; `config` seeds config.xml before the run.
+
+    With `display`, the game gets an X display: the one the tests run under when DISPLAY is set
+    (tools/test.sh starts Xvfb), else a private Xvfb server of its own.
+    """
     source = FIXTURES / fixture
     if not source.is_dir():
         raise FileNotFoundError("no fixture folder %s" % source)
@@ -85,12 +95,16 @@ def run_game(fixture: str, timeout: float = 30.0, display: bool = False,
             "XDG_DATA_HOME": str(data),
             "QUILLFEN_HEADLESS": "1",
             "ALSOFT_DRIVERS": "null",
-            "PYTHONDONTWRITEBYTECODE": "1",
         })
-        environment.pop("QUILLFEN_SENSOR_REPLAY", None)
+        # The game itself must keep bytecode out of its assets, not the test's environment.
+        for name in ("QUILLFEN_SENSOR_REPLAY", "PYTHONDONTWRITEBYTECODE", "PYTHONPATH", "PYTHONSTARTUP"):
+            environment.pop(name, None)
+        if not display:
+            environment.pop("DISPLAY", None)
         if env:
             environment.update(env)
-        command = (XVFB if display else []) + [str(EXECUTABLE)]
+        own_server = display and not environment.get("DISPLAY")
+        command = (XVFB if own_server else []) + [str(EXECUTABLE)]
 
         process = subprocess.Popen(command, cwd=work, env=environment, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -114,6 +128,7 @@ def run_game(fixture: str, timeout: float = 30.0, display: bool = False,
             stderr=err.decode(errors="replace"),
             config=settings.read_text(errors="replace") if settings.is_file() else None,
             files=files,
+            bytecode_written=any((work / "Assets").rglob("__pycache__")),
         )
 
 
@@ -121,10 +136,13 @@ class GameTestCase(unittest.TestCase):
     """Base of the end-to-end cases: runs a fixture and checks what every run must hold."""
 
     maxDiff = None
+    # Cases that need the window (or a GL context) set this; run_game(display=...) overrides it.
+    display = False
 
     def run_game(self, fixture: str, **kwargs) -> GameRun:
         if not EXECUTABLE.is_file():
             self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
+        kwargs.setdefault("display", self.display)
         run = run_game(fixture, **kwargs)
         self.addTypeEqualityFunc(str, self.assertMultiLineEqual)
         return run
@@ -134,3 +152,4 @@ class GameTestCase(unittest.TestCase):
         self.assertFalse(run.timed_out, "the run hit its time limit; stderr:\n" + run.stderr)
         self.assertEqual(run.exit_code, 0, "stderr:\n" + run.stderr)
         self.assertEqual(run.stdout, "", "the engine and its scripts write nothing to stdout")
+        self.assertFalse(run.bytecode_written, "no __pycache__ inside the game's assets")

@@ -32,6 +32,7 @@ class ScriptHost(GameTestCase):
             "state Uninitialize", "state Unload",
             "object Unintiailize 0",
             "main Uninitialize 3",
+            "created during shutdown True",
         ])
 
     def test_a_script_that_fails_to_import_leaves_the_others_running(self):
