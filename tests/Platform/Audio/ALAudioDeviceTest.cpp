@@ -3,6 +3,7 @@
 #include "Platform/Audio/TestWav.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <unistd.h>
 
@@ -303,6 +304,43 @@ TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused) {
         EXPECT_EQ(sound.IsNull(), row.sample != AUDIO_OK);
         EXPECT_EQ(device_->CreateStream(Path(row.name).c_str(), MUSIC_MODE, &sound), row.stream);
         EXPECT_EQ(sound.IsNull(), row.stream != AUDIO_OK);
+    }
+}
+
+TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams) {
+    struct Row {
+        const char* name;
+        int format;
+    };
+    const Row rows[] = {
+        {"Tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"Tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"Tone.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+        {"Tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = row.format;
+        SNDFILE* file = sf_open(Path(row.name).c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<float> tone(2 * 24000);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2.0f * float(M_PI) * 440.0f * (i / 2) / 48000.0f);
+        sf_writef_float(file, tone.data(), 24000);
+        sf_close(file);
+
+        SoundHandle sample, stream;
+        ASSERT_EQ(device_->CreateSound(Path(row.name).c_str(), EFFECT_MODE, &sample), AUDIO_OK);
+        ASSERT_EQ(device_->CreateStream(Path(row.name).c_str(), MUSIC_MODE, &stream), AUDIO_OK);
+        ChannelHandle once = Play(sample);
+        EXPECT_GT(Render(0.2).left, 0.1);
+        device_->Stop(once);
+        ChannelHandle looping = Play(stream);
+        EXPECT_GT(Render(1.5, 0.3).left, 0.1);  // well past the 0.5 s of the file
+        EXPECT_TRUE(Playing(looping));
+        device_->Stop(looping);
     }
 }
 
