@@ -68,10 +68,6 @@ public:
         for (const Voice& voice : voices_) count += voice.playing;
         return count;
     }
-    const Sound* SoundOf(ChannelHandle handle) {
-        Voice* voice = Find(handle);
-        return voice ? &sounds[voice->sound.slot - 1] : nullptr;
-    }
 
     AudioResult Init(int) override {
         calls.push_back("Init");
