@@ -4,7 +4,8 @@
 // Opus, MP3: whatever libsndfile reads). Effects are decoded whole into memory; music is streamed
 // in a few queued blocks that `Update` refills on the main thread, looping without a gap.
 // OpenAL Soft picks its output from ALSOFT_DRIVERS and ALSOFT_CONF: `null` needs no sound card,
-// `wave` records to a file. Not thread-safe; one device's context is current at a time.
+// `wave` records to a file. Positions only pan (no Doppler, no reverb); distance gain is the
+// voices' own. Not thread-safe; one device's context is current at a time.
 
 #include "Platform/Audio/AudioDevice.h"
 
