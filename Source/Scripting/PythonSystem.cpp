@@ -20,6 +20,18 @@ namespace
 {
 constexpr const char* CODE_RULE = "------------------------------------------------";
 
+/// Byte for byte up to and including the terminator, without a library call.
+bool SameText(const std::string& cached, const char* text)
+{
+    const char* a = cached.c_str();
+    while (*a != '\0' && *a == *text)
+    {
+        ++a;
+        ++text;
+    }
+    return *a == *text;
+}
+
 void ReleaseScriptModule(HashMap<String, PyObject*>::Node& node)
 {
     PyObjectRef release(node.value);
@@ -283,15 +295,22 @@ void PythonSystem::PrintError()
 PyObject* PythonSystem::MethodName(const char* name)
 {
     // The engine calls a handful of fixed method names every frame for every scripted object:
-    // intern each once instead of building a new string object per call.
+    // intern each once instead of building a new string object per call. Callers pass literals,
+    // so the text's address finds its entry; the text is still compared, as an address may be reused.
     const char* text = SafeCStr(name);
     for (const CachedName& cached : methodNames_)
-        if (cached.text == text)
+        if (cached.pointer == text && SameText(cached.text, text))
             return cached.name.Get();
+    for (CachedName& cached : methodNames_)
+        if (cached.text == text)
+        {
+            cached.pointer = text;
+            return cached.name.Get();
+        }
     PyObject* interned = PyUnicode_InternFromString(text);
     if (interned == nullptr)
         return nullptr;
-    methodNames_.push_back(CachedName{std::string(text), PyObjectRef(interned)});
+    methodNames_.push_back(CachedName{text, std::string(text), PyObjectRef(interned)});
     return interned;
 }
 

@@ -108,6 +108,7 @@ private:
 
     struct CachedName
     {
+        const char* pointer; ///< where the caller's text was last seen: checked first, then verified
         std::string text;
         PyObjectRef name;
     };
