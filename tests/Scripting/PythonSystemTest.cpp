@@ -253,6 +253,13 @@ TEST(PythonSystem, CallMethodReportsEveryFailureAndGoesOn)
     EXPECT_EQ(CountOf(err.Text(), "AttributeError"), 2);
     host.CallMethod(thing.Get(), "Fail");
     EXPECT_NE(err.Text().find("KeyError: 'nope'"), std::string::npos);
+    // Names are found by their text, not by where the text lives.
+    char name[16] = "Missing";
+    host.CallMethod(thing.Get(), name);
+    std::snprintf(name, sizeof name, "Fail");
+    const int keyErrors = CountOf(err.Text(), "KeyError: 'nope'");
+    host.CallMethod(thing.Get(), name);
+    EXPECT_EQ(CountOf(err.Text(), "KeyError: 'nope'"), keyErrors + 1);
     host.CallMethod(thing.Get(), "Update", "not UTF-8 \xfe");
     EXPECT_NE(err.Text().find("UnicodeDecodeError"), std::string::npos);
     EXPECT_EQ(PySequence_Size(seen.Get()), 2);
