@@ -13,6 +13,7 @@
 #include "ScriptBinding/ScriptRegistration.h"
 #include "Scripting/PyGOComponent.h"
 #include "Scripting/PythonSystem.h"
+#include "Sound/SoundSystem.h"
 
 int main()
 {
@@ -40,6 +41,10 @@ int main()
 
     // Step 5: raw keyboard and mouse input.
     engine->AddSystem(new InputSystem());
+
+    // Step 6: the sound system; its constructor adds the sound defaults to the settings, and a
+    // machine without sound output ends the start-up here.
+    engine->AddSystem(new SoundSystem());
 
     // Step 7: the object manager, with its object factory. Not added yet: the factory's
     // component prototypes must be registered first.

@@ -13,6 +13,7 @@
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
+#include "Sound/SoundSystem.h"
 
 namespace
 {
@@ -99,6 +100,7 @@ void RegisterScriptFunctions()
     ObjectManager* objects = g_ObjectManager;
     ObjectFactory* factory = objects != nullptr ? &objects->GetFactory() : nullptr;
     GameStateManager* states = g_GameStateManager;
+    SoundSystem* sound = g_SoundSystem;
 
     BindScriptFunction<"Config", "GetDataAsBool">(&ConfigFile::GetDataAsBool, config);
     BindScriptFunction<"Config", "GetDataAsCString">(&ConfigFile::GetDataAsCString, config);
@@ -184,7 +186,28 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
     // Physics: with the physics system.
     // Light, DirectionalLight, TwoPointTransform: with the lights and built-in components.
-    // Sound: with the sound system.
+    BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);
+    BindScriptFunction<"Sound", "IsMute">(&SoundSystem::IsMute, sound);
+    BindScriptFunction<"Sound", "GetMusicVolume">(&SoundSystem::GetMusicVolume, sound);
+    BindScriptFunction<"Sound", "GetSfxVolume">(&SoundSystem::GetSfxVolume, sound);
+    BindScriptFunction<"Sound", "Mute">(&SoundSystem::Mute, sound);
+    BindScriptFunction<"Sound", "Pause">(&SoundSystem::Pause, sound);
+    BindScriptFunction<"Sound", "PauseAll">(&SoundSystem::PauseAll, sound);
+    BindScriptFunction<"Sound", "PlaySoundEffect">(&SoundSystem::PlaySoundEffect, sound);
+    BindScriptFunction<"Sound", "PlaySoundEffect3D">(&SoundSystem::PlaySoundEffect3D, sound);
+    BindScriptFunction<"Sound", "RestoreSettings">(&SoundSystem::RestoreSettings, sound);
+    BindScriptFunction<"Sound", "SaveSettings">(&SoundSystem::SaveSettings, sound);
+    BindScriptFunction<"Sound", "SetBGMusic">(&SoundSystem::SetBGMusic, sound);
+    BindScriptFunction<"Sound", "SetBGMusic2">(&SoundSystem::SetBGMusic2, sound);
+    BindScriptFunction<"Sound", "SetMusicVolume">(&SoundSystem::SetMusicVolume, sound);
+    BindScriptFunction<"Sound", "SetCrossFade">(&SoundSystem::SetCrossFade, sound);
+    BindScriptFunction<"Sound", "SetSfxVolume">(&SoundSystem::SetSfxVolume, sound);
+    BindScriptFunction<"Sound", "Stop">(&SoundSystem::Stop, sound);
+    BindScriptFunction<"Sound", "StopAll">(&SoundSystem::StopAll, sound);
+    BindScriptFunction<"Sound", "Unpause">(&SoundSystem::Unpause, sound);
+    BindScriptFunction<"Sound", "UnpauseAll">(&SoundSystem::UnpauseAll, sound);
+    BindScriptFunction<"Sound", "ChannelActive">(&SoundSystem::ChannelActive, sound);
+    BindScriptFunction<"Sound", "SetPauseVolume">(&SoundSystem::SetPauseVolume, sound);
     // UI: with the user interface.
     if (WindowSystem* window = g_WindowSystem)
     {

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -44,6 +45,8 @@ PythonSystem::PythonSystem()
       scriptModules_(HashString, ReleaseScriptModule),
       scriptFolder_("Assets/Python/"), mainScript_("PyMain.py")
 {
+    // Room for a frame's text arguments, so the per-call path does not grow the list.
+    frameTemporaries_.reserve(256);
     g_PythonSystem = this;
 }
 

@@ -1,0 +1,3 @@
+#include "Platform/Audio/AudioDevice.h"
+
+AudioDevice::~AudioDevice() = default;
