@@ -183,6 +183,8 @@ public:
     void End();
 
 private:
+    static bool ParseDocument(const char* text, EffectDesc& out, std::string& error);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
