@@ -10,11 +10,15 @@
 #include "Platform/Gpu/OGLEffect.h"
 #include "Platform/Gpu/OGLRenderTarget.h"
 #include "Platform/Gpu/OGLTexture.h"
+#include "Platform/WindowSDL.h"
 #include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -414,6 +418,109 @@ TEST_F(OGLDeviceTest, ResetResizesTheBackBufferAndKeepsObjects)
     ExpectPixel(GLTestWindow::At(rgba, width, 90, 40), 0, 1, 1);
     EXPECT_EQ(gl.device.GetBackend().GetState(), GpuDeviceState::Usable);
     gl.device.Present();
+}
+
+// The back buffer with and without our own multisampled framebuffer, on the bare GL device.
+class OGLDeviceSamples : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
+        window.Show();
+        desc.window = window.GetNativeHandle();
+        desc.width = 64;
+        desc.height = 64;
+        desc.multisamples = GetParam();
+        ASSERT_TRUE(device.Create(desc)) << device.GetLastError();
+    }
+
+    WindowSDL window{"GlowmothTest"};
+    OGLDevice device;
+    GpuDeviceDesc desc;
+};
+
+TEST_P(OGLDeviceSamples, BackBufferReadsUprightBeforeAndAfterAResize)
+{
+    EXPECT_EQ(device.GetCaps().multisamples, GetParam());
+    OGLBuffer vertices(OGLBuffer::Kind::Vertex);
+    OGLBuffer indices(OGLBuffer::Kind::Index);
+    ASSERT_TRUE(CreateScreenQuadBuffers(vertices, indices));
+    OGLEffect effect;
+    ASSERT_TRUE(effect.LoadFromFile(GraphicsFixture("Test.fx").c_str()));
+    OGLTexture image;
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(image.Create(2, 2, TextureFormat::RGBA8, pixels));
+    effect.SetTexture(effect.FindParameter("gTexture"), &image);
+    const float use = 1.0f;
+    effect.SetValue(effect.FindParameter("gUseTexture"), &use, sizeof(use));
+    const Matrix full = MatrixScaling(2.0f, 2.0f, 1.0f);
+    effect.SetValue(effect.FindParameter("gModel"), &full, sizeof(full));
+
+    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{96, 48}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        desc.width = width;
+        desc.height = height;
+        ASSERT_TRUE(device.Reset(desc)) << device.GetLastError();
+        device.SetRenderTarget(nullptr);
+        device.Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device.SetVertexLayout(VertexLayout::Mesh);
+        device.SetStreamSource(&vertices, sizeof(MeshVertex));
+        device.SetIndices(&indices);
+        effect.Begin();
+        effect.BeginPass(0);
+        effect.CommitChanges();
+        device.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+        effect.EndPass();
+        effect.End();
+        int readWidth = 0;
+        int readHeight = 0;
+        std::vector<float> rgba;
+        ASSERT_TRUE(device.ReadPixels(nullptr, readWidth, readHeight, rgba));
+        EXPECT_EQ(readWidth, width);
+        EXPECT_EQ(readHeight, height);
+        const GLTestWindow::Pixel topLeft = GLTestWindow::At(rgba, readWidth, width / 4, height / 4);
+        const GLTestWindow::Pixel bottomRight = GLTestWindow::At(rgba, readWidth, 3 * width / 4, 3 * height / 4);
+        EXPECT_NEAR(topLeft.r, 1.0f, TOLERANCE);
+        EXPECT_NEAR(topLeft.g, 0.0f, TOLERANCE);
+        EXPECT_NEAR(bottomRight.b, 1.0f, TOLERANCE);
+        EXPECT_NEAR(bottomRight.g, 1.0f, TOLERANCE);
+        device.Present();
+    }
+    // A windowed reset places the window at (100, 100) with the client size asked for.
+    SDL_Window* native = static_cast<SDL_Window*>(window.GetNativeHandle());
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(native, &x, &y);
+    SDL_GetWindowSize(native, &w, &h);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, OGLDeviceSamples, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Samples"; });
+
+TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
+{
+    WindowSDL window("GlowmothTest");
+    ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
+    OGLDevice device;
+    GpuDeviceDesc desc;
+    desc.window = window.GetNativeHandle();
+    desc.width = 64;
+    desc.height = 64;
+    desc.multisamples = 4096;
+    EXPECT_FALSE(device.Create(desc));
+    EXPECT_EQ(device.GetLastError().rfind("4096-sample multisampling is not offered", 0), 0u) << device.GetLastError();
+    EXPECT_FALSE(device.IsCreated());
+    EXPECT_FALSE(OGLDevice::HasContext());
+    desc.multisamples = 0;
+    EXPECT_TRUE(device.Create(desc)) << "the retry without multisampling";
 }
 
 TEST(OGLDevice, GLObjectsMadeInAnEndedContextAreLeftAlone)
