@@ -977,7 +977,15 @@ bool OGLEffect::BeginPass(unsigned pass)
         return false;
     d.currentPass = static_cast<int>(pass);
     if (d.Usable())
+    {
         d.Bind(d.techniques[0].passes[pass], pass);
+    }
+    else if (OGLState::HasContext())
+    {
+        // Compiled for no context or another one: draw nothing rather than with the last program.
+        OGLState::SetStateOwner(nullptr);
+        OGLState::SetCanDraw(false);
+    }
     return true;
 }
 

@@ -176,8 +176,8 @@ public:
     /// technique or outside Begin/End.
     bool BeginPass(unsigned pass);
     /// Uploads the values changed since the last upload; when anything else was bound since (another
-    /// effect's pass, a clear, the device's line drawing), binds the pass's program, states and
-    /// samplers again first and uploads everything.
+    /// effect's pass, a clear, text drawing), binds the pass's program, states and samplers again
+    /// first and uploads everything.
     void CommitChanges();
     void EndPass();
     void End();

@@ -505,6 +505,32 @@ TEST_P(OGLDeviceSamples, BackBufferReadsUprightBeforeAndAfterAResize)
 INSTANTIATE_TEST_SUITE_P(Samples, OGLDeviceSamples, ::testing::Values(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Samples"; });
 
+TEST_F(OGLDeviceTest, FullScreenAndBackRestyleTheWindow)
+{
+    SDL_Window* native = static_cast<SDL_Window*>(gl.window.GetNativeHandle());
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    gl.device.SetDisplayMode(desktop.w, desktop.h, true);
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN, 0u);
+    int width = 0;
+    int height = 0;
+    Read(nullptr, width, height);
+    EXPECT_EQ(width, desktop.w);
+    EXPECT_EQ(height, desktop.h);
+    gl.device.Present();
+
+    gl.device.SetDisplayMode(64, 64, false);
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN, 0u);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(native, &x, &y);
+    SDL_GetWindowSize(native, &width, &height);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 64);
+}
+
 TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
 {
     WindowSDL window("GlowmothTest");
