@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+/// Takes SDL's video subsystem once for the whole test process (see the .cpp for why).
+void KeepVideoForTheProcess();
+
 class GLTestWindow
 {
 public:
@@ -21,6 +24,7 @@ public:
     /// Opens the window and creates the device on it.
     ::testing::AssertionResult Open()
     {
+        KeepVideoForTheProcess();
         if (!window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", width_, height_, false}, nullptr))
             return ::testing::AssertionFailure() << "no window: is a display (Xvfb) running?";
         window.Show();

@@ -426,6 +426,7 @@ class OGLDeviceSamples : public ::testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
+        KeepVideoForTheProcess();
         ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
         window.Show();
         desc.window = window.GetNativeHandle();
@@ -533,6 +534,7 @@ TEST_F(OGLDeviceTest, FullScreenAndBackRestyleTheWindow)
 
 TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
 {
+    KeepVideoForTheProcess();
     WindowSDL window("GlowmothTest");
     ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
     OGLDevice device;
