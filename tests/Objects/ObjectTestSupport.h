@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the object tests: an engine in a scratch data folder, and a component that
+// What the object tests share: an engine in a scratch data folder, and a component that
 // records what is done to it and can run test code at each of its operations.
 
 #include "Core/BaseSerializer.h"
