@@ -4,9 +4,9 @@ Each run copies one fixture folder (its own Assets/ tree) into a fresh working f
 XDG_DATA_HOME at a fresh folder, sets QUILLFEN_HEADLESS=1 and OpenAL Soft's null output, and
 runs build/glowmoth under a time limit (under Xvfb when the case asks for a display).
 
-To add a case: put its Assets/ tree in fixtures/<name>/, write a test method in a GameTestCase
-subclass of a test_*.py module here, and add "<Class>.<method>" to that module's list in
-CMakeLists.txt. Fixture scripts mark what ran with print("E2E", ...); GameRun.marks lists those
+To add a case: put its Assets/ tree in fixtures/<name>/ and write a test method in a GameTestCase
+subclass of a test_*.py module here; configuring the build registers it with CTest (label e2e),
+one test per method. Fixture scripts mark what ran with print("E2E", ...); GameRun.marks lists those
 lines in order.
 """
 
