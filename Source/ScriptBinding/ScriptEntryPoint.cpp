@@ -28,7 +28,8 @@ const char* TypeWord(char letter)
 // A float is truncated toward zero, as Python 3.2 did, so older scripts keep working.
 bool ReadInteger(PyObject* item, int& out)
 {
-    if (PyFloat_Check(item))
+    // Integers first: their check is one flag test, the float check a subtype walk for an int.
+    if (!PyLong_Check(item) && PyFloat_Check(item))
     {
         const double value = PyFloat_AS_DOUBLE(item);
         // Written so that NaN fails too.
