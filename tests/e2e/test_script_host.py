@@ -114,7 +114,10 @@ class ScriptHost(GameTestCase):
             "twin first first",
             "no script object None None",
             "unknown key -1",
-            "mover Update float", "main frame 1 1",
+            "self Initialize 3", "self PostInitialize",
+            # Deleting itself from its own Update: the Update completes, the object goes at the
+            # end of the frame.
+            "mover Update float", "self deletion asked True", "main frame 1 1", "self Unintiailize",
             "mover Update float", "main frame 2 2",
             "mover Unintiailize",  # the posted deletion, at the end of frame 2
             "main frame 3 2", "kept 2 None",
