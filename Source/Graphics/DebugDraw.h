@@ -2,17 +2,10 @@
 
 #include "Core/Matrix.h"
 #include "Core/String.h"
+#include "Platform/Gpu/GpuDefs.h"
 
 #include <cstdint>
 #include <vector>
-
-/// One end of a debug line: position, then colour (the renderer's 24-byte line vertex).
-struct LineVertex
-{
-    float x, y, z;
-    float r, g, b;
-};
-static_assert(sizeof(LineVertex) == 24, "the line vertex layout is 24 bytes");
 
 /// A text queued for one drawing, at a screen point (fractions of the screen) or a world point.
 struct DebugText

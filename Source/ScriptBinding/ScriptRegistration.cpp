@@ -3,6 +3,7 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
+#include "Graphics/Graphics.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
@@ -160,7 +161,13 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameState", "SetState">(&GameStateManager::SetState, states);
     BindScriptFunction<"GameState", "GetCurrentState">(&GameStateManager::GetCurrentState, states);
 
-    // Graphics, VisibleComponent, VisibleShield, Sprite, Camera: with the renderer.
+    BindScriptFunction<"Graphics", "SetResolution">(&GraphicsSetResolution);
+    BindScriptFunction<"Graphics", "ToggleBlur">(&GraphicsToggleBlur);
+    BindScriptFunction<"Graphics", "ToggleDebugDraw">(&GraphicsToggleDebugDraw);
+    BindScriptFunction<"Graphics", "ToggleSkyBox">(&GraphicsToggleSkyBox);
+    if (Graphics* graphics = g_Graphics)
+        BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
+    // VisibleComponent, VisibleShield, Sprite: with the renderable components.
     // Keyboard and Mouse are members of the input system's devices; without it they stay absent.
     Keyboard* keyboard = g_InputSystem != nullptr ? &g_InputSystem->GetKeyboard() : nullptr;
     Mouse* mouse = g_InputSystem != nullptr ? &g_InputSystem->GetMouse() : nullptr;
