@@ -39,12 +39,14 @@ bool OGLBuffer::Create(uint32_t bytes, const void* data)
     }
     name_ = name;
     size_ = bytes;
+    generation_ = OGLState::GetGeneration();
     return true;
 }
 
 bool OGLBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
 {
-    if (name_ == 0 || data == nullptr || offset > size_ || bytes > size_ - offset || !OGLState::HasContext())
+    if (name_ == 0 || data == nullptr || offset > size_ || bytes > size_ - offset ||
+        !OGLState::IsCurrent(generation_))
         return false;
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
     glBufferSubData(GL_COPY_WRITE_BUFFER, offset, bytes, data);
@@ -54,8 +56,18 @@ bool OGLBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
 
 void OGLBuffer::Release()
 {
-    if (name_ != 0 && OGLState::HasContext())
+    if (name_ != 0 && OGLState::IsCurrent(generation_))
         glDeleteBuffers(1, &name_);
     name_ = 0;
     size_ = 0;
+}
+
+bool OGLBuffer::IsCreated() const
+{
+    return name_ != 0 && OGLState::IsCurrent(generation_);
+}
+
+unsigned OGLBuffer::GetName() const
+{
+    return IsCreated() ? name_ : 0;
 }

@@ -27,14 +27,16 @@ public:
     /// Idempotent; the GL name is only deleted while its context lives.
     void Release();
 
-    bool IsCreated() const { return name_ != 0; }
+    /// False also once the context that made it is gone.
+    bool IsCreated() const;
     Kind GetKind() const { return kind_; }
     uint32_t GetSize() const { return size_; }
     /// The GL buffer name (0 when empty), for the device.
-    unsigned GetName() const { return name_; }
+    unsigned GetName() const;
 
 private:
     Kind kind_;
     unsigned name_ = 0;
     uint32_t size_ = 0;
+    unsigned generation_ = 0; ///< the context that made the name
 };

@@ -3,6 +3,8 @@
 namespace
 {
 bool g_hasContext = false;
+unsigned g_generation = 0;
+unsigned g_lastGeneration = 0;
 const void* g_stateOwner = nullptr;
 int g_targetWidth = 0;
 int g_targetHeight = 0;
@@ -16,9 +18,20 @@ bool HasContext()
     return g_hasContext;
 }
 
+unsigned GetGeneration()
+{
+    return g_hasContext ? g_generation : 0;
+}
+
+bool IsCurrent(unsigned generation)
+{
+    return g_hasContext && generation != 0 && generation == g_generation;
+}
+
 void SetHasContext(bool alive)
 {
     g_hasContext = alive;
+    g_generation = alive ? ++g_lastGeneration : 0;
     g_stateOwner = nullptr;
     g_canDraw = false;
 }

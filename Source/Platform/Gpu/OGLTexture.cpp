@@ -77,6 +77,7 @@ bool OGLTexture::Create(int width, int height, TextureFormat format, const void*
         return false;
     }
     name_ = name;
+    generation_ = OGLState::GetGeneration();
     width_ = width;
     height_ = height;
     format_ = format;
@@ -85,7 +86,7 @@ bool OGLTexture::Create(int width, int height, TextureFormat format, const void*
 
 void OGLTexture::Release()
 {
-    if (name_ != 0 && OGLState::HasContext())
+    if (name_ != 0 && OGLState::IsCurrent(generation_))
         glDeleteTextures(1, &name_);
     name_ = 0;
     width_ = 0;
@@ -104,4 +105,14 @@ int OGLTexture::GetMaxSize()
 bool OGLTexture::IsAlive(const OGLTexture* texture)
 {
     return texture != nullptr && LiveTextures().count(texture) != 0;
+}
+
+bool OGLTexture::IsCreated() const
+{
+    return name_ != 0 && OGLState::IsCurrent(generation_);
+}
+
+unsigned OGLTexture::GetName() const
+{
+    return IsCreated() ? name_ : 0;
 }

@@ -22,12 +22,13 @@ public:
     /// Idempotent; the GL name is only deleted while its context lives.
     void Release();
 
-    bool IsCreated() const { return name_ != 0; }
+    /// False also once the context that made it is gone.
+    bool IsCreated() const;
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     TextureFormat GetFormat() const { return format_; }
     /// The GL texture name (0 when empty).
-    unsigned GetName() const { return name_; }
+    unsigned GetName() const;
 
     /// The driver's largest texture side; 0 without a context.
     static int GetMaxSize();
@@ -37,6 +38,7 @@ public:
 
 private:
     unsigned name_ = 0;
+    unsigned generation_ = 0; ///< the context that made the name
     int width_ = 0;
     int height_ = 0;
     TextureFormat format_ = TextureFormat::RGBA8;
