@@ -2,6 +2,7 @@
 
 #include "Core/Matrix.h"
 #include "Core/String.h"
+#include "Graphics/Font.h"
 #include "Platform/Gpu/GpuDefs.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ struct DebugText
     bool screen = true;
 };
 
-/// A text rectangle in pixels: the text starts at (left, top); right and bottom are the screen's.
-struct TextRect
-{
-    int left, top, right, bottom;
-};
 
 /// The colour byte of a 0-to-1 float: times 255, truncated, low 8 bits (1.5 gives 126). Values past the
 /// integer range saturate first and NaN gives 0, so no input is undefined.
