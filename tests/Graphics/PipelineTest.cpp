@@ -142,6 +142,8 @@ protected:
         fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
         fs::create_directories(fs::path(scratch.Path()) / "data");
         environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
+        // A broken effect's message box must not wait for a click.
+        environment.Set("QUILLFEN_HEADLESS", "1");
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
