@@ -111,6 +111,18 @@ uint32_t DebugDraw::TextColour(const DebugText& text)
     return 0xFF000000u | static_cast<uint32_t>(text.r) << 16 | static_cast<uint32_t>(text.g) << 8 | text.b;
 }
 
+void DebugDraw::DrawTexts(Font& font, float width, float height, const Matrix& view,
+                          const Matrix& viewProjection) const
+{
+    for (unsigned i = 0; i < textCount_; ++i)
+    {
+        const DebugText& text = texts_[i];
+        TextRect rect;
+        if (PlaceText(text, width, height, view, viewProjection, rect))
+            font.DrawText(SafeCStr(text.text), rect, TEXT_LEFT | TEXT_NOCLIP, TextColour(text));
+    }
+}
+
 void DebugDraw::QueueText(const char* text, const Vector4& position, bool screen, float r, float g, float b)
 {
     if (textCount_ == texts_.size())

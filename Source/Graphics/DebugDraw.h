@@ -2,6 +2,7 @@
 
 #include "Core/Matrix.h"
 #include "Core/String.h"
+#include "Graphics/Font.h"
 #include "Platform/Gpu/GpuDefs.h"
 
 #include <cstdint>
@@ -17,12 +18,6 @@ struct DebugText
     Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
     uint8_t r = 0, g = 0, b = 0;
     bool screen = true;
-};
-
-/// A text rectangle in pixels: the text starts at (left, top); right and bottom are the screen's.
-struct TextRect
-{
-    int left, top, right, bottom;
 };
 
 /// The colour byte of a 0-to-1 float: times 255, truncated, low 8 bits (1.5 gives 126). Values past the
@@ -68,6 +63,10 @@ public:
                           const Matrix& viewProjection, TextRect& out);
     /// Opaque 0xAARRGGBB.
     static uint32_t TextColour(const DebugText& text);
+    /// Draws every queued text with font (the debug font) on the bound width x height target, in
+    /// queue order, top-left aligned at its place; world texts that PlaceText refuses are skipped.
+    /// The list stays: the renderer empties it after the frame.
+    void DrawTexts(Font& font, float width, float height, const Matrix& view, const Matrix& viewProjection) const;
 
 private:
     void QueueText(const char* text, const Vector4& position, bool screen, float r, float g, float b);
