@@ -76,3 +76,10 @@ private:
     std::vector<DebugText> texts_;
     unsigned textCount_ = 0;
 };
+
+// The script module Graphics's debug functions (also called by the physics and body-sensor drawing):
+// they add to the renderer's overlay, and do nothing while there is no renderer.
+void GraphicsDrawDebugLine(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b);
+void GraphicsDrawDebugCircle(float x, float y, float z, float radius, float r, float g, float b);
+void GraphicsDrawScreenText(const char* text, float x, float y, float r, float g, float b);
+void GraphicsDrawWorldText(const char* text, float x, float z, float r, float g, float b);
