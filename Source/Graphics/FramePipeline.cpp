@@ -96,6 +96,9 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
         engine->GetResources().RegisterLoader(TextureLoader(&device_), "Assets\\Art\\Textures\\");
         engine->GetResources().RegisterLoader(MeshResLoader(&device_), "Assets\\Art\\Meshes\\");
     }
+    Font::AddPrivateFontFile(HINT_FONT_FILE);
+    debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, 400, "Consolas");
+    CreateHintFont();
     if (!CreateScreenQuadBuffers(quadVertices_, quadIndices_))
         LogLine("WARNING: Could not create the screen quad, full-screen passes draw nothing");
     g_PrimativeQuad.BuildGeometry();
@@ -116,6 +119,8 @@ void FramePipeline::Release()
     quadIndices_.Release();
     ReleaseRenderTargets();
     ReleaseShaders();
+    debugFont_.Release();
+    hintFont_.Release();
     device_.Release();
 }
 
@@ -200,9 +205,16 @@ void FramePipeline::SetDisplayMode(int width, int height, bool fullscreen)
     device_.SetDisplayMode(width, height, fullscreen);
 }
 
+void FramePipeline::CreateHintFont()
+{
+    hintFont_.Create(&device_, Graphics::GetHintFontHeight(int(graphics_.GetWidth())), 400, "Monotype Corsiva");
+}
+
 void FramePipeline::OnLostDevice()
 {
     ReleaseRenderTargets();
+    debugFont_.OnLostDevice();
+    hintFont_.Release();
     for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
                                  downUp_.GetEffect(), blur_.get()})
         if (effect != nullptr)
@@ -212,6 +224,8 @@ void FramePipeline::OnLostDevice()
 void FramePipeline::OnResetDevice()
 {
     CreateRenderTargets();
+    debugFont_.OnResetDevice();
+    CreateHintFont();
     for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
                                  downUp_.GetEffect(), blur_.get()})
         if (effect != nullptr)
@@ -535,10 +549,24 @@ void FramePipeline::DrawDebugLines()
 
 void FramePipeline::DrawHints()
 {
+    HintDraw items[2];
+    const int count = graphics_.GetHints().GetDrawItems(graphics_.GetWidth(), graphics_.GetHeight(), items);
+    for (int i = 0; i < count; ++i)
+        hintFont_.DrawText(items[i].text, TextRect{items[i].left, items[i].top, items[i].right, items[i].bottom},
+                           TEXT_CENTER | TEXT_NOCLIP, items[i].colour);
 }
 
 void FramePipeline::DrawDebugText()
 {
+    const DebugDraw& debug = graphics_.GetDebugDraw();
+    for (unsigned i = 0; i < debug.GetTextCount(); ++i)
+    {
+        const DebugText& text = debug.GetText(i);
+        TextRect rect;
+        if (DebugDraw::PlaceText(text, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
+                                 graphics_.GetViewProjection(), rect))
+            debugFont_.DrawText(SafeCStr(text.text), rect, TEXT_LEFT | TEXT_NOCLIP, DebugDraw::TextColour(text));
+    }
 }
 
 void FramePipeline::BindScreenQuad()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/DownUpPass.h"
+#include "Graphics/Font.h"
 #include "Graphics/RenderDevice.h"
 #include "Platform/Gpu/OGLBuffer.h"
 #include "Platform/Gpu/OGLRenderTarget.h"
@@ -28,6 +29,9 @@ public:
     static constexpr const char* LINE_FILE = "Assets\\Shaders\\Line.fx";
     static constexpr const char* POST_FILE = "Assets\\Shaders\\Post.fx";
     static constexpr const char* BLUR_FILE = "Assets\\Shaders\\Blur.fx";
+    /// The hint face's file, installed for this process only.
+    static constexpr const char* HINT_FONT_FILE = "Assets\\Art\\Fonts\\MTCORSVA.TTF";
+    static constexpr int DEBUG_FONT_HEIGHT = 14;
 
     /// backend: null for the GL device.
     FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend);
@@ -60,6 +64,7 @@ public:
     const OGLRenderTarget& GetScene() const { return scene_; }
     const OGLRenderTarget& GetBlurTarget(int which) const { return which == 0 ? blurA_ : blurB_; }
     const DownUpPass& GetDownUpPass() const { return downUp_; }
+    const Font& GetHintFont() const { return hintFont_; }
     /// Null before Create or after Release; the order is that of the files above.
     ShaderEffect* GetEffect(int index) const;
     static constexpr int EFFECT_COUNT = 6;
@@ -68,6 +73,8 @@ private:
     bool CreateRenderTargets();
     void ReleaseRenderTargets();
     void LoadShaders();
+    /// The hint font is 1/28 of the current width high.
+    void CreateHintFont();
     void ReleaseShaders();
 
     void GeometryPass();
@@ -103,6 +110,8 @@ private:
     OGLRenderTarget blurA_;
     OGLRenderTarget blurB_;
     DownUpPass downUp_;
+    Font debugFont_;
+    Font hintFont_;
     std::unique_ptr<ShaderEffect> geometry_;
     std::unique_ptr<ShaderEffect> light_;
     std::unique_ptr<ShaderEffect> composite_;
