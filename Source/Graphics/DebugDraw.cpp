@@ -1,5 +1,7 @@
 #include "Graphics/DebugDraw.h"
 
+#include "Graphics/Graphics.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -111,6 +113,18 @@ uint32_t DebugDraw::TextColour(const DebugText& text)
     return 0xFF000000u | static_cast<uint32_t>(text.r) << 16 | static_cast<uint32_t>(text.g) << 8 | text.b;
 }
 
+void DebugDraw::DrawTexts(Font& font, float width, float height, const Matrix& view,
+                          const Matrix& viewProjection) const
+{
+    for (unsigned i = 0; i < textCount_; ++i)
+    {
+        const DebugText& text = texts_[i];
+        TextRect rect;
+        if (PlaceText(text, width, height, view, viewProjection, rect))
+            font.DrawText(SafeCStr(text.text), rect, TEXT_LEFT | TEXT_NOCLIP, TextColour(text));
+    }
+}
+
 void DebugDraw::QueueText(const char* text, const Vector4& position, bool screen, float r, float g, float b)
 {
     if (textCount_ == texts_.size())
@@ -123,4 +137,28 @@ void DebugDraw::QueueText(const char* text, const Vector4& position, bool screen
     slot.r = ColourByte(r);
     slot.g = ColourByte(g);
     slot.b = ColourByte(b);
+}
+
+void GraphicsDrawDebugLine(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b)
+{
+    if (Graphics* graphics = g_Graphics)
+        graphics->GetDebugDraw().AddLine(x1, y1, z1, x2, y2, z2, r, g, b);
+}
+
+void GraphicsDrawDebugCircle(float x, float y, float z, float radius, float r, float g, float b)
+{
+    if (Graphics* graphics = g_Graphics)
+        graphics->GetDebugDraw().AddCircleAt(x, y, z, radius, r, g, b);
+}
+
+void GraphicsDrawScreenText(const char* text, float x, float y, float r, float g, float b)
+{
+    if (Graphics* graphics = g_Graphics)
+        graphics->GetDebugDraw().AddScreenText(text, x, y, r, g, b);
+}
+
+void GraphicsDrawWorldText(const char* text, float x, float z, float r, float g, float b)
+{
+    if (Graphics* graphics = g_Graphics)
+        graphics->GetDebugDraw().AddWorldText(text, x, z, r, g, b);
 }

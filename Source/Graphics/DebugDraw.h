@@ -20,7 +20,6 @@ struct DebugText
     bool screen = true;
 };
 
-
 /// The colour byte of a 0-to-1 float: times 255, truncated, low 8 bits (1.5 gives 126). Values past the
 /// integer range saturate first and NaN gives 0, so no input is undefined.
 uint8_t ColourByte(float value);
@@ -64,6 +63,10 @@ public:
                           const Matrix& viewProjection, TextRect& out);
     /// Opaque 0xAARRGGBB.
     static uint32_t TextColour(const DebugText& text);
+    /// Draws every queued text with font (the debug font) on the bound width x height target, in
+    /// queue order, top-left aligned at its place; world texts that PlaceText refuses are skipped.
+    /// The list stays: the renderer empties it after the frame.
+    void DrawTexts(Font& font, float width, float height, const Matrix& view, const Matrix& viewProjection) const;
 
 private:
     void QueueText(const char* text, const Vector4& position, bool screen, float r, float g, float b);
@@ -73,3 +76,10 @@ private:
     std::vector<DebugText> texts_;
     unsigned textCount_ = 0;
 };
+
+// The script module Graphics's debug functions (also called by the physics and body-sensor drawing):
+// they add to the renderer's overlay, and do nothing while there is no renderer.
+void GraphicsDrawDebugLine(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b);
+void GraphicsDrawDebugCircle(float x, float y, float z, float radius, float r, float g, float b);
+void GraphicsDrawScreenText(const char* text, float x, float y, float r, float g, float b);
+void GraphicsDrawWorldText(const char* text, float x, float z, float r, float g, float b);

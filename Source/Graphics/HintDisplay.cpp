@@ -1,6 +1,7 @@
 #include "Graphics/HintDisplay.h"
 
 #include "Graphics/DebugDraw.h"
+#include "Graphics/Font.h"
 
 HintRecord::HintRecord(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b)
     : text(text), r(r), g(g), b(b), x(x), y(y)
@@ -69,6 +70,17 @@ int HintDisplay::GetDrawItems(float width, float height, HintDraw out[2]) const
     if (pending_.timer > 0.0f)
         out[count++] = Place(pending_, LowByte(pending_.timer * 255.0 * 0.6), width, height);
     return count;
+}
+
+void HintDisplay::Draw(Font& font, float width, float height) const
+{
+    HintDraw items[2];
+    const int count = GetDrawItems(width, height, items);
+    for (int i = 0; i < count; ++i)
+    {
+        const TextRect rect{items[i].left, items[i].top, items[i].right, items[i].bottom};
+        font.DrawText(items[i].text, rect, TEXT_CENTER | TEXT_NOCLIP, items[i].colour);
+    }
 }
 
 HintDraw HintDisplay::Place(const HintRecord& hint, uint8_t alpha, float width, float height)

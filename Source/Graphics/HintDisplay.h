@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Font;
+
 /// One hint: its text, colour, fade timer and place (fractions of the screen width and height).
 /// Timer -1 means none; a pending hint fades in while its timer climbs to 1, a shown one stays at 1.5
 /// and fades out below 1.
@@ -51,6 +53,8 @@ public:
     /// The hints to draw this frame on a width x height screen, the shown one first; returns how many
     /// (0 to 2) were written to out. The texts stay valid until the next change of the hints.
     int GetDrawItems(float width, float height, HintDraw out[2]) const;
+    /// Draws those items with font (the hint font), each centred between its left and the right edge.
+    void Draw(Font& font, float width, float height) const;
 
     const HintRecord& GetPending() const { return pending_; }
     const HintRecord& GetShown() const { return shown_; }
