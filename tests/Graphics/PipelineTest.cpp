@@ -11,6 +11,7 @@
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
@@ -220,6 +221,7 @@ protected:
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
         engine->AddSystem(window);
@@ -227,6 +229,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics->ChangeResolution(WIDTH, HEIGHT, false);
         ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
     }
