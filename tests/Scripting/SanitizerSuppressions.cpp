@@ -1,4 +1,4 @@
-// The embedded interpreter keeps some of its own allocations past Py_Finalize by design; LeakSanitizer
+// The embedded interpreter keeps some of its own allocations past Py_Finalize on purpose; LeakSanitizer
 // would fail every test that starts it. Only leaks whose stack runs through libpython are ignored.
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -681,13 +682,20 @@ bool OGLEffect::LoadFromText(const char* text, const char* displayName)
 
 bool OGLEffect::Parse(const char* text, EffectDesc& out, std::string& error)
 {
-    out = EffectDesc{};
     error.clear();
+    EffectDesc parsed;
+    const bool ok = ParseDocument(text, parsed, error);
+    out = ok ? std::move(parsed) : EffectDesc{};
+    return ok;
+}
+
+bool OGLEffect::ParseDocument(const char* text, EffectDesc& out, std::string& error)
+{
     TiXmlDocument document;
     document.Parse(text != nullptr ? text : "");
     if (document.Error())
     {
-        error = "line " + std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc();
+        error = "line " + std::to_string(std::max(document.ErrorRow(), 1)) + ": " + document.ErrorDesc();
         return false;
     }
     const TiXmlElement* root = document.RootElement();
@@ -760,7 +768,6 @@ bool OGLEffect::Parse(const char* text, EffectDesc& out, std::string& error)
     if (out.techniques.empty())
     {
         error = At(root, "the Effect has no Technique");
-        out = EffectDesc{};
         return false;
     }
     return true;
@@ -970,7 +977,15 @@ bool OGLEffect::BeginPass(unsigned pass)
         return false;
     d.currentPass = static_cast<int>(pass);
     if (d.Usable())
+    {
         d.Bind(d.techniques[0].passes[pass], pass);
+    }
+    else if (OGLState::HasContext())
+    {
+        // Compiled for no context or another one: draw nothing rather than with the last program.
+        OGLState::SetStateOwner(nullptr);
+        OGLState::SetCanDraw(false);
+    }
     return true;
 }
 

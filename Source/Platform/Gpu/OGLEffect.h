@@ -114,7 +114,7 @@ struct EffectDesc
 
 /// One effect file on GL: the parsed parameters with their current values, and per pass a linked
 /// program and its states. Values are kept here on the CPU and uploaded at CommitChanges, so a draw
-/// sees what any earlier draw set. The first technique is the current one. Use as the design's
+/// sees what any earlier draw set. The first technique is the current one. Use as D3DX
 /// effects are used: Begin, then per pass BeginPass, value changes and CommitChanges before every
 /// draw, EndPass; then End. Without a live context the file is parsed but nothing is compiled.
 class OGLEffect
@@ -176,13 +176,15 @@ public:
     /// technique or outside Begin/End.
     bool BeginPass(unsigned pass);
     /// Uploads the values changed since the last upload; when anything else was bound since (another
-    /// effect's pass, a clear, the device's line drawing), binds the pass's program, states and
-    /// samplers again first and uploads everything.
+    /// effect's pass, a clear, text drawing), binds the pass's program, states and samplers again
+    /// first and uploads everything.
     void CommitChanges();
     void EndPass();
     void End();
 
 private:
+    static bool ParseDocument(const char* text, EffectDesc& out, std::string& error);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -15,7 +15,7 @@ bool IsCurrent(unsigned generation);
 void SetHasContext(bool alive);
 
 /// Who last bound the program and render states: an effect pass, or null after anything else
-/// changed them (a clear). An effect pass rebinds when it is not the owner.
+/// changed them (a clear, text drawing). An effect pass rebinds when it is not the owner.
 const void* GetStateOwner();
 void SetStateOwner(const void* owner);
 

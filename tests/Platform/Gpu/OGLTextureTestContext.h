@@ -1,8 +1,9 @@
 #pragma once
 // A GL 3.3 core context on a hidden SDL window, drawing into an RGBA8 framebuffer object of the
-// given size that tests read back top row first. Needs a display (the test command starts
-// Xvfb); without one the context is not made and the test using it fails.
+// given size that tests read back top row first. Needs a desktop as the game does (the test
+// command starts Xvfb); without one the context is not made and the test using it fails.
 
+#include "Platform/Display.h"
 #include "Platform/Gpu/OGLState.h"
 
 #include <SDL.h>
@@ -18,7 +19,7 @@ class OGLTextureTestContext
 public:
     OGLTextureTestContext(int width, int height) : width_(width), height_(height)
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (!StartVideo())
         {
             error_ = std::string("SDL video: ") + SDL_GetError();
             return;
