@@ -3,6 +3,7 @@
 // which systems may use one another during start-up, and their update order every frame.
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
+#include "Graphics/Graphics.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
@@ -58,6 +59,17 @@ int main()
 
     // Step 10: the game-state manager; the scripts create and choose the states.
     engine->AddSystem(new GameStateManager());
+
+    // Step 12: the renderer, on the window; without a device nothing can be drawn, and the reason
+    // is on stderr already.
+    Graphics* graphics = new Graphics();
+    engine->AddSystem(graphics);
+    if (graphics->GetPipeline() == nullptr)
+    {
+        engine->Shutdown();
+        delete engine;
+        return 1;
+    }
 
     // Step 14: the script host, holding the script modules' records. Not added yet.
     PythonSystem* pythonSystem = new PythonSystem();

@@ -12,8 +12,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev pybind11-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps libgl1-mesa-dri sox python3
-  # fonts: a monospace face for the debug text
-  fonts-dejavu-core fontconfig
+  # fonts: a monospace face for the debug text, the source of the sample hint font
+  fonts-dejavu-core fontconfig fonts-urw-base35
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include "Core/DirectoryListing.h"
 #include "Core/Resource.h"
 #include "Core/ResourceLoader.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/Texture.h"
 
 #include <cstring>
 
@@ -55,6 +57,16 @@ Resource* ResourceManager::GetResource(const char* name)
     if (node != nullptr)
         return node->value;
     return LoadPending(name);
+}
+
+Mesh* ResourceManager::GetMesh(const char* name)
+{
+    return GetResourceAs<Mesh>(name);
+}
+
+Texture* ResourceManager::GetTexture(const char* name)
+{
+    return GetResourceAs<Texture>(name);
 }
 
 Resource* ResourceManager::LoadPending(const char* name)

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+class Mesh;
 class Resource;
 class ResourceLoader;
+class Texture;
 
 /// Owns the loaders and every loaded resource. Registering a loader lists its folder and
 /// makes each file pending; a file is loaded the first time it is asked for by its name, and
@@ -32,6 +34,9 @@ public:
     {
         return dynamic_cast<T*>(GetResource(name));
     }
+    /// The renderer's typed getters: GetResource, null also for a resource of the other kind.
+    Mesh* GetMesh(const char* name);
+    Texture* GetTexture(const char* name);
     /// Loads the first pending file of that name; null when none is pending. The manager owns
     /// the result, also when a file of that name was loaded before (GetResource keeps giving
     /// the first).

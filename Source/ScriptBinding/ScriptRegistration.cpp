@@ -3,6 +3,7 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
+#include "Graphics/Graphics.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
@@ -160,7 +161,33 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameState", "SetState">(&GameStateManager::SetState, states);
     BindScriptFunction<"GameState", "GetCurrentState">(&GameStateManager::GetCurrentState, states);
 
-    // Graphics, VisibleComponent, VisibleShield, Sprite, Camera: with the renderer.
+    Graphics* graphics = g_Graphics;
+    BindScriptFunction<"Graphics", "DrawDebugCircle">(&GraphicsDrawDebugCircle);
+    BindScriptFunction<"Graphics", "DrawDebugLine">(&GraphicsDrawDebugLine);
+    BindScriptFunction<"Graphics", "DrawScreenText">(&GraphicsDrawScreenText);
+    BindScriptFunction<"Graphics", "DrawWorldText">(&GraphicsDrawWorldText);
+    BindScriptFunction<"Graphics", "SetResolution">(&GraphicsSetResolution);
+    BindScriptFunction<"Graphics", "ToggleBlur">(&GraphicsToggleBlur);
+    BindScriptFunction<"Graphics", "ToggleDebugDraw">(&GraphicsToggleDebugDraw);
+    BindScriptFunction<"Graphics", "ToggleSkyBox">(&GraphicsToggleSkyBox);
+    BindScriptFunction<"Graphics", "SetHint">(&Graphics::SetHint, graphics);
+    BindScriptFunction<"Graphics", "SetHintAdvanced">(&Graphics::SetHintAdvanced, graphics);
+    BindScriptFunction<"Graphics", "RemoveHint">(&Graphics::RemoveHint, graphics);
+    if (graphics != nullptr)
+        BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
+    // VisibleComponent, VisibleShield, Sprite: with the renderable components.
+    Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
+    BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
+    BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);
+    BindScriptFunction<"Camera", "SetPosition">(&Camera::SetPosition, camera);
+    BindScriptFunction<"Camera", "GetPositionX">(&Camera::GetPositionX, camera);
+    BindScriptFunction<"Camera", "GetPositionY">(&Camera::GetPositionY, camera);
+    BindScriptFunction<"Camera", "GetPositionZ">(&Camera::GetPositionZ, camera);
+    BindScriptFunction<"Camera", "GetLeftEdge">(&Camera::GetLeftEdge, camera);
+    BindScriptFunction<"Camera", "GetRightEdge">(&Camera::GetRightEdge, camera);
+    BindScriptFunction<"Camera", "GetTopEdge">(&Camera::GetTopEdge, camera);
+    BindScriptFunction<"Camera", "GetBottomEdge">(&Camera::GetBottomEdge, camera);
+    BindScriptFunction<"Camera", "InterpolateCamPos">(&Camera::InterpolateCamPos, camera);
     // Keyboard and Mouse are members of the input system's devices; without it they stay absent.
     Keyboard* keyboard = g_InputSystem != nullptr ? &g_InputSystem->GetKeyboard() : nullptr;
     Mouse* mouse = g_InputSystem != nullptr ? &g_InputSystem->GetMouse() : nullptr;

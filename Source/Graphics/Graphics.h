@@ -1,0 +1,188 @@
+#pragma once
+
+#include "Core/Matrix.h"
+#include "Core/System.h"
+#include "Graphics/Camera.h"
+#include "Graphics/DebugDraw.h"
+#include "Graphics/GraphicsDrawables.h"
+#include "Graphics/HintDisplay.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FramePipeline;
+class GpuDevice;
+
+/// The renderer: owns the camera, the debug overlay, the hints and the deferred frame pipeline (device,
+/// render targets, effects, fonts), and keeps the draw lists in which the renderable and light
+/// components register. Owned by the engine; reachable through g_Graphics.
+class Graphics : public System
+{
+public:
+    /// Field of view in degrees (vertical), and the planes Initialize sets.
+    static constexpr float FIELD_OF_VIEW = 45.0f;
+    static constexpr float NEAR_PLANE = 0.5f;
+    static constexpr float FAR_PLANE = 500.0f;
+    /// The longest frame step the effects, hints and UI advance by, in seconds.
+    static constexpr double MAX_STEP = 0.017;
+
+    /// Sets g_Graphics.
+    Graphics();
+    /// Clears g_Graphics when it names this renderer.
+    ~Graphics() override;
+
+    /// Takes the window system's size, creates the device, targets, effects and fonts, and places the
+    /// camera at (0, 30, 0) looking down. Without a window (or a device) the renderer stays headless:
+    /// lists and settings work, frames draw nothing.
+    void Initialize() override;
+    void Uninitialize() override;
+    /// Renders and presents one frame; dt in seconds, clamped to MAX_STEP.
+    void Update(double dt) override;
+
+    // Draw lists, called by the components' Initialize and Uninitialize. A component added twice is
+    // kept once, so one removal always takes it out. The visible component of the object named
+    // "ground" takes the ground slot instead of a list.
+    void AddVisible(GraphicsVisible* component);
+    void RemoveVisible(GraphicsVisible* component);
+    void AddShield(GraphicsShield* component);
+    void RemoveShield(GraphicsShield* component);
+    void AddSprite(GraphicsSprite* component);
+    void RemoveSprite(GraphicsSprite* component);
+    void AddPointLight(GraphicsPointLight* component);
+    void RemovePointLight(GraphicsPointLight* component);
+    void AddCylinderLight(GraphicsPointLight* component);
+    void RemoveCylinderLight(GraphicsPointLight* component);
+    void AddDirectionalLight(GraphicsDirectionalLight* component);
+    void RemoveDirectionalLight(GraphicsDirectionalLight* component);
+
+    /// Overwrites the first entry equal to component with the last one and drops the last; false
+    /// (nothing changed) when the component is not listed.
+    template<class T> static bool RemoveFromDrawList(std::vector<T*>& list, T* component);
+
+    /// New back-buffer size and screen mode: dimensions, window system and settings follow, and the
+    /// device is reset (targets and the hint font rebuilt) unless nothing changed. A width or height of
+    /// 0 or less is refused with one warning line.
+    void ChangeResolution(int width, int height, bool fullscreen);
+    /// Called by the device around every reset.
+    void OnLostDevice();
+    void OnResetDevice();
+    /// Reloads every effect file from disk (a broken one becomes an empty effect) and rebuilds the
+    /// targets and the hint font as after a reset.
+    void ReloadShaders();
+
+    /// Returns the new value.
+    bool ToggleDebugDraw();
+    void ToggleBlur() { blurToggle_ = !blurToggle_; }
+    void ToggleSkyBox() { skyBoxToggle_ = !skyBoxToggle_; }
+    void SetHint(const char* text) { hints_.SetHint(text); }
+    void SetHintAdvanced(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b)
+    {
+        hints_.SetHintAdvanced(text, x, y, r, g, b);
+    }
+    void RemoveHint() { hints_.RemoveHint(); }
+
+    Camera& GetCamera() { return camera_; }
+    DebugDraw& GetDebugDraw() { return debugDraw_; }
+    HintDisplay& GetHints() { return hints_; }
+    /// Null while headless.
+    FramePipeline* GetPipeline() { return pipeline_.get(); }
+
+    bool IsDebugDrawing() const { return debugDrawing_; }
+    bool IsBlurToggled() const { return blurToggle_; }
+    bool IsSkyBoxToggled() const { return skyBoxToggle_; }
+    bool IsBloomOn() const { return bloom_; }
+    /// width, height, 1 / (2 width), 1 / (2 height): "gDimensions".
+    const Vector4& GetDimensions() const { return dimensions_; }
+    float GetWidth() const { return dimensions_.x; }
+    float GetHeight() const { return dimensions_.y; }
+    /// The debug text's height is fixed; the hint's follows the width.
+    static int GetHintFontHeight(int width) { return width / 28; }
+    double GetTotalTime() const { return totalTime_; }
+
+    const Matrix& GetView() const { return view_; }
+    const Matrix& GetProjection() const { return projection_; }
+    const Matrix& GetViewProjection() const { return viewProjection_; }
+    const Matrix& GetInverseViewProjection() const { return inverseViewProjection_; }
+
+    GraphicsVisible* GetGround() const { return ground_; }
+    const std::vector<GraphicsVisible*>& GetOpaqueList() const { return opaque_; }
+    const std::vector<GraphicsVisible*>& GetAlphaList() const { return alpha_; }
+    const std::vector<GraphicsVisible*>& GetNormalMappedList() const { return normalMapped_; }
+    const std::vector<GraphicsShield*>& GetShields() const { return shields_; }
+    const std::vector<GraphicsSprite*>& GetSprites() const { return sprites_; }
+    const std::vector<GraphicsPointLight*>& GetPointLights() const { return pointLights_; }
+    const std::vector<GraphicsPointLight*>& GetCylinderLights() const { return cylinderLights_; }
+    const std::vector<GraphicsDirectionalLight*>& GetDirectionalLights() const { return directionalLights_; }
+
+    /// The device backend Initialize creates the pipeline on, instead of GL on the window (tests).
+    void SetDeviceBackend(std::unique_ptr<GpuDevice> backend);
+    /// Sets the size without a device (headless start-up and tests); Initialize takes the window's.
+    void SetDimensions(float width, float height);
+
+private:
+    std::vector<GraphicsVisible*>* ListFor(GraphicsVisible* component);
+    /// The right-handed perspective of the current size, field of view and planes.
+    void ComputeProjection();
+    /// The frame's view, view-projection and inverse; the camera keeps the inverse with its eye.
+    void ComputeMatrices();
+    /// The axes, their ticks and the unit circle that every frame adds to the debug lines.
+    void AddFixedDebugLines();
+
+    std::unique_ptr<GpuDevice> backend_;
+    std::unique_ptr<FramePipeline> pipeline_;
+    Camera camera_;
+    DebugDraw debugDraw_;
+    HintDisplay hints_;
+
+    Vector4 dimensions_{0.0f, 0.0f, 0.0f, 0.0f};
+    float nearPlane_ = NEAR_PLANE;
+    float farPlane_ = FAR_PLANE;
+    double totalTime_ = 0.0;
+
+    Matrix view_ = MatrixIdentity();
+    Matrix projection_ = MatrixIdentity();
+    Matrix viewProjection_ = MatrixIdentity();
+    Matrix inverseViewProjection_ = MatrixIdentity();
+
+    GraphicsVisible* ground_ = nullptr;
+    std::vector<GraphicsVisible*> opaque_;
+    std::vector<GraphicsVisible*> alpha_;
+    std::vector<GraphicsVisible*> normalMapped_;
+    std::vector<GraphicsShield*> shields_;
+    std::vector<GraphicsSprite*> sprites_;
+    std::vector<GraphicsPointLight*> pointLights_;
+    std::vector<GraphicsPointLight*> cylinderLights_;
+    std::vector<GraphicsDirectionalLight*> directionalLights_;
+
+    bool debugDrawing_ = false;
+    bool bloom_ = true;
+    bool blurToggle_ = false;
+    bool skyBoxToggle_ = false;
+};
+
+template<class T> bool Graphics::RemoveFromDrawList(std::vector<T*>& list, T* component)
+{
+    for (auto& entry : list)
+    {
+        if (entry == component)
+        {
+            entry = list.back();
+            list.pop_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The renderer, set by its constructor and cleared by its destructor.
+extern Graphics* g_Graphics;
+
+// Script functions of the module Graphics that take no component. Each does nothing without a renderer.
+/// Selects entry index of the window system's display sizes and the screen mode, then changes the
+/// resolution to that size. An index outside the list changes nothing (one warning line).
+void GraphicsSetResolution(int index, bool fullscreen);
+/// The script form of Graphics::ToggleDebugDraw: scripts get no result.
+void GraphicsToggleDebugDraw();
+void GraphicsToggleBlur();
+void GraphicsToggleSkyBox();

@@ -1,0 +1,3 @@
+#include "Platform/Gpu/GpuDevice.h"
+
+GpuDevice::~GpuDevice() = default;

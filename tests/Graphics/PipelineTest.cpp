@@ -1,0 +1,388 @@
+// The deferred frame on the real GL device: a window on the test display (the test command starts
+// Xvfb; without a display the window, and so the test, fails), a small scene drawn by test components,
+// and the presented picture read back.
+#include "Graphics/FramePipeline.h"
+
+#include "Core/CoreEngine.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/PrimativeCube.h"
+#include "Graphics/ShaderEffect.h"
+#include "Input/WindowSystem.h"
+#include "Objects/GameObject.h"
+#include "Platform/Gpu/OGLTexture.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/ScratchFolder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The repository's Assets/, found from this file's place in tests/Graphics/.
+fs::path RepositoryAssets()
+{
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
+}
+
+struct Colour
+{
+    float r, g, b;
+};
+
+std::unique_ptr<OGLTexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint8_t pixel[4] = {r, g, b, 255};
+    auto texture = std::make_unique<OGLTexture>();
+    EXPECT_TRUE(texture->Create(1, 1, TextureFormat::RGBA8, pixel));
+    return texture;
+}
+
+// A mesh drawn with a solid diffuse colour, lit or not, as the visible component will draw.
+class TestMeshVisible : public GraphicsVisible
+{
+public:
+    TestMeshVisible(GameObject* owner, const Mesh* mesh, const Matrix& model, const OGLTexture* diffuse,
+                    const OGLTexture* black, bool lit)
+        : owner_(owner), mesh_(mesh), model_(model), diffuse_(diffuse), black_(black), lit_(lit)
+    {
+    }
+    GameObject* GetDrawOwner() const override { return owner_; }
+    bool IsAlpha() const override { return false; }
+    bool UsesNormalMap() const override { return false; }
+    void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override
+    {
+        const float notLit = lit_ ? 0.0f : 1.0f, alpha = 1.0f;
+        const float tiling[2] = {1.0f, 1.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
+        effect.SetValue("gIsLit", &notLit, 4);
+        effect.SetValue("AlphaModifier", &alpha, 4);
+        effect.SetValue("gTiling", tiling, 8);
+        effect.SetValue("gSpecularColor", zero, 12);
+        effect.SetValue("gDynamicEmissiveColor", zero, 12);
+        effect.SetMatrix("gModel", model_);
+        Matrix modelView;
+        MatrixMultiply(modelView, model_, view);
+        effect.SetMatrix("gModelView", modelView);
+        device.SetVertexLayout(VertexLayout::Mesh);
+        device.SetStreamSource(mesh_->GetVertexBuffer(), sizeof(MeshVertex));
+        device.SetIndices(mesh_->GetIndexBuffer());
+        effect.SetTexture("gDiffuse", diffuse_);
+        effect.SetTexture("gEmissive", black_);
+        effect.SetTexture("gDynamicEmissive", black_);
+    }
+    uint32_t GetVertexCount() const override { return mesh_->GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return mesh_->GetIndexCount(); }
+
+private:
+    GameObject* owner_;
+    const Mesh* mesh_;
+    Matrix model_;
+    const OGLTexture* diffuse_;
+    const OGLTexture* black_;
+    bool lit_;
+};
+
+class TestPointLight : public GraphicsPointLight
+{
+public:
+    TestPointLight(const Vector3& position, float reach) : position_(position), reach_(reach) {}
+    void UpdateFlicker(double) override {}
+    void SetShaderParameters(ShaderEffect& effect) override
+    {
+        const float colour[3] = {1.0f, 1.0f, 1.0f}, minimum = 1.0f, factor = 16.0f, scalar = 0.0f;
+        effect.SetValue("gColor", colour, 12);
+        effect.SetValue("gMax", &reach_, 4);
+        effect.SetValue("gMin", &minimum, 4);
+        effect.SetValue("gSpecularFactor", &factor, 4);
+        effect.SetValue("gSpecularScalar", &scalar, 4);
+    }
+    Vector3 GetOwnerPosition() const override { return position_; }
+    Vector3 GetCentreOffset() const override { return {0.0f, 0.0f, 0.0f}; }
+    float GetReach() const override { return reach_; }
+    bool GetEnds(Vector3&, Vector3&) const override { return false; }
+
+private:
+    Vector3 position_;
+    float reach_;
+};
+
+// A ground plane at y = 0 facing up, 100 units wide.
+std::unique_ptr<Mesh> GroundMesh()
+{
+    const float h = 50.0f;
+    const std::vector<MeshVertex> vertices = {{-h, 0, -h, 0, 1, 0, 0, 0},
+                                              {h, 0, -h, 0, 1, 0, 1, 0},
+                                              {h, 0, h, 0, 1, 0, 1, 1},
+                                              {-h, 0, h, 0, 1, 0, 0, 1}};
+    auto mesh = std::make_unique<Mesh>();
+    EXPECT_TRUE(mesh->CreateBuffers(vertices, {0, 1, 2, 0, 2, 3}));
+    return mesh;
+}
+
+class PipelineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A working folder of our own: the art is the repository's, the effect files copies the
+        // test may edit.
+        fs::create_directories(fs::path(scratch.Path()) / "Assets");
+        fs::create_directory_symlink(RepositoryAssets() / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
+        fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
+        fs::create_directories(fs::path(scratch.Path()) / "data");
+        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
+        previous = fs::current_path();
+        fs::current_path(scratch.Path());
+
+        engine = std::make_unique<CoreEngine>();
+        window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
+        engine->AddSystem(window);
+        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
+        graphics = new Graphics();
+        engine->AddSystem(graphics);
+        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        graphics->ChangeResolution(WIDTH, HEIGHT, false);
+        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
+    }
+
+    void TearDown() override
+    {
+        for (auto* v : visibles)
+            graphics->RemoveVisible(v);
+        textures.clear();
+        meshes.clear();
+        engine.reset();
+        fs::current_path(previous);
+    }
+
+    // One frame of the scene; the back buffer as it was presented.
+    void Frame(double dt = 0.016)
+    {
+        graphics->Update(dt);
+        int w = 0, h = 0;
+        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
+        ASSERT_EQ(w, int(graphics->GetWidth()));
+        ASSERT_EQ(h, int(graphics->GetHeight()));
+        width = w;
+        height = h;
+    }
+
+    Colour At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    // Where a world point lands on the screen, by the frame's own matrices.
+    void Project(float x, float y, float z, int& px, int& py) const
+    {
+        const Vector4 clip = Vector4Transform(Vector4{x, y, z, 1.0f}, graphics->GetViewProjection());
+        px = int((clip.x / clip.w + 1.0f) * 0.5f * float(width));
+        py = int((1.0f - clip.y / clip.w) * 0.5f * float(height));
+    }
+
+    // The brightest pixel (by its largest channel) of a rectangle.
+    Colour Brightest(int left, int top, int right, int bottom) const
+    {
+        Colour best{0, 0, 0};
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+            {
+                const Colour c = At(x, y);
+                if (std::max({c.r, c.g, c.b}) > std::max({best.r, best.g, best.b}))
+                    best = c;
+            }
+        return best;
+    }
+
+    GameObject* Object(const char* name)
+    {
+        objects.push_back(std::make_unique<GameObject>());
+        objects.back()->SetName(String(name));
+        return objects.back().get();
+    }
+
+    TestMeshVisible* AddMesh(const char* name, const Mesh* mesh, const Matrix& model, const OGLTexture* diffuse,
+                             bool lit)
+    {
+        if (black == nullptr)
+            black = SolidTexture(0, 0, 0);
+        owned.push_back(std::make_unique<TestMeshVisible>(Object(name), mesh, model, diffuse, black.get(), lit));
+        visibles.push_back(owned.back().get());
+        graphics->AddVisible(owned.back().get());
+        return owned.back().get();
+    }
+
+    // The small scene: a grey lit ground, an unlit red box at the origin, a point light over x = 10.
+    void BuildScene()
+    {
+        meshes.push_back(GroundMesh());
+        textures.push_back(SolidTexture(128, 128, 128));
+        AddMesh("ground", meshes.back().get(), MatrixIdentity(), textures.back().get(), true);
+        textures.push_back(SolidTexture(255, 0, 0));
+        Matrix boxModel;
+        MatrixMultiply(boxModel, MatrixScaling(4.0f, 4.0f, 4.0f), MatrixTranslation(0.0f, 2.0f, 0.0f));
+        AddMesh("box", g_PrimativeCube.GetMesh(), boxModel, textures.back().get(), false);
+        light = std::make_unique<TestPointLight>(Vector3{10.0f, 1.0f, 0.0f}, 5.0f);
+        graphics->AddPointLight(light.get());
+    }
+
+    static constexpr int WIDTH = 320;
+    static constexpr int HEIGHT = 240;
+
+    ScratchFolder scratch;
+    ScopedEnvironment environment;
+    fs::path previous;
+    std::unique_ptr<CoreEngine> engine;
+    WindowSystem* window = nullptr;
+    Graphics* graphics = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<TestMeshVisible>> owned;
+    std::vector<GraphicsVisible*> visibles;
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<std::unique_ptr<OGLTexture>> textures;
+    std::unique_ptr<OGLTexture> black;
+    std::unique_ptr<TestPointLight> light;
+    std::vector<float> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
+{
+    BuildScene();
+    graphics->ToggleDebugDraw();
+    graphics->SetHint("Hint");
+    // The hint fades in over about a second of clamped steps.
+    for (int i = 0; i < 70; ++i)
+    {
+        graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
+        graphics->GetDebugDraw().AddScreenText("MMMM", 0.05f, 0.05f, 1.0f, 1.0f, 1.0f);
+        Frame(0.017);
+    }
+    ASSERT_GT(graphics->GetHints().GetShown().timer, 1.0f);
+
+    int x = 0, y = 0;
+    // Off the fixed axes and the unit circle, which debug drawing puts over the box's middle.
+    Project(1.5f, 4.0f, 1.5f, x, y);
+    const Colour box = At(x, y);
+    EXPECT_NEAR(box.r, 1.0f, 0.02f);
+    EXPECT_NEAR(box.g, 0.0f, 0.02f);
+    EXPECT_NEAR(box.b, 0.0f, 0.02f);
+
+    Project(10.0f, 0.0f, 0.0f, x, y);
+    const Colour pool = At(x, y);
+    Project(-10.0f, 0.0f, -3.0f, x, y);
+    const Colour dark = At(x, y);
+    EXPECT_GT(pool.r, 0.3f) << "the ground under the light is lit";
+    EXPECT_NEAR(pool.r, pool.g, 0.02f);
+    EXPECT_LT(dark.r, 0.05f) << "the ground away from every light stays dark";
+
+    Project(-10.0f, 0.0f, 8.0f, x, y);
+    const Colour line = Brightest(x - 1, y - 2, x + 2, y + 3);
+    EXPECT_GT(line.g, 0.5f) << "the debug line"; // one pixel wide, so partly covered samples
+    EXPECT_LT(line.r, 0.2f);
+
+    const Colour text = Brightest(int(0.05f * WIDTH), int(0.05f * HEIGHT), int(0.05f * WIDTH) + 40,
+                                  int(0.05f * HEIGHT) + 16);
+    EXPECT_GT(std::min({text.r, text.g, text.b}), 0.5f) << "the white screen text";
+    const Colour aboveText = Brightest(0, 0, WIDTH, int(0.05f * HEIGHT) - 1);
+    EXPECT_LT(aboveText.r, 0.05f) << "the text starts at its place, not above it";
+
+    const int hintTop = int(0.8075f * HEIGHT);
+    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
+    EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
+}
+
+TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
+{
+    graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
+    Frame();
+    int x = 0, y = 0;
+    Project(-10.0f, 0.0f, 8.0f, x, y);
+    EXPECT_LT(Brightest(x - 1, y - 2, x + 2, y + 3).g, 0.05f);
+    EXPECT_TRUE(graphics->GetDebugDraw().GetLines().empty());
+}
+
+TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
+{
+    BuildScene();
+    Frame();
+    int x = 0, y = 0;
+    Project(0.0f, 4.0f, 0.0f, x, y);
+    ASSERT_NEAR(At(x, y).r, 1.0f, 0.02f);
+
+    const fs::path post = fs::path("Assets") / "Shaders" / "Post.fx";
+    std::stringstream original;
+    original << std::ifstream(post).rdbuf();
+    std::string edited = original.str();
+    const std::string scene = "fxColor = vec4(clamp(scene + bloom, 0.0, 1.0), 1.0);";
+    const size_t at = edited.find(scene);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, scene.size(), "fxColor = vec4(0.0, 0.0, 1.0, 1.0);");
+    std::ofstream(post, std::ios::trunc) << edited;
+    graphics->ReloadShaders();
+    Frame();
+    EXPECT_NEAR(At(x, y).b, 1.0f, 0.02f) << "the edited post effect draws blue everywhere";
+    EXPECT_NEAR(At(x, y).r, 0.0f, 0.02f);
+
+    std::ofstream(post, std::ios::trunc) << "<Effect><Technique";
+    {
+        LogCapture capture;
+        graphics->ReloadShaders();
+        Frame();
+        EXPECT_NE(capture.Text().find("ERROR: Could not load effect: Assets\\Shaders\\Post.fx"), std::string::npos)
+            << capture.Text();
+    }
+    EXPECT_LT(At(x, y).r + At(x, y).b, 0.05f) << "an empty post effect draws nothing";
+
+    std::ofstream(post, std::ios::trunc) << original.str();
+    graphics->ReloadShaders();
+    Frame();
+    EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f);
+}
+
+TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
+{
+    BuildScene();
+    struct Row
+    {
+        int width, height;
+        bool fullscreen;
+    };
+    for (const Row& row : {Row{400, 300, false}, Row{1023, 511, false}})
+    {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        graphics->ChangeResolution(row.width, row.height, row.fullscreen);
+        FramePipeline& pipeline = *graphics->GetPipeline();
+        ASSERT_TRUE(pipeline.HasRenderTargets());
+        for (const OGLRenderTarget* target : {&pipeline.GetGBuffer(), &pipeline.GetLBuffer(), &pipeline.GetScene()})
+        {
+            EXPECT_EQ(target->GetWidth(), row.width);
+            EXPECT_EQ(target->GetHeight(), row.height);
+        }
+        EXPECT_EQ(pipeline.GetBlurTarget(0).GetWidth(), (row.width / 2) / 2);
+        EXPECT_EQ(pipeline.GetBlurTarget(1).GetHeight(), (row.height / 2) / 2);
+        EXPECT_EQ(pipeline.GetHintFont().GetHeight(), row.width / 28);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(window->GetWindowHandle()), &w, &h);
+        EXPECT_EQ(w, row.width);
+        EXPECT_EQ(h, row.height);
+        Frame();
+        int x = 0, y = 0;
+        Project(0.0f, 4.0f, 0.0f, x, y);
+        EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f) << "the box is still drawn at the new size";
+    }
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "Platform/Gpu/FontAtlas.h"
+
+#include "Platform/Gpu/OGLState.h"
+#include "Platform/Gpu/OGLTextureTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace
+{
+// The design's path text of the sample hint font, from the repository root.
+std::string HintFontFile()
+{
+    const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    return root.string() + "\\Assets\\Art\\Fonts\\MTCORSVA.TTF";
+}
+
+std::string NativeHintFontFile()
+{
+    std::string path = HintFontFile();
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return path;
+}
+
+bool IsFixedWidthFace(const std::string& file)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool fixed = false;
+    if (FT_Init_FreeType(&library) == 0)
+    {
+        if (FT_New_Face(library, file.c_str(), 0, &face) == 0)
+        {
+            fixed = FT_IS_FIXED_WIDTH(face);
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+    return fixed;
+}
+
+class FontAtlasTest : public ::testing::Test
+{
+protected:
+    ~FontAtlasTest() override { FontAtlas::ClearPrivateFontFiles(); }
+};
+
+/// The rectangle of pixels whose red channel is above threshold; empty when there are none.
+struct Box
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; // right and bottom inclusive
+    int pixels = 0;
+    int brightest = 0;
+    bool Empty() const { return pixels == 0; }
+};
+
+Box InkBox(const std::vector<uint8_t>& rgba, int width, int channel = 0, int threshold = 40)
+{
+    Box box;
+    for (size_t i = 0; i < rgba.size() / 4; ++i)
+    {
+        const int value = rgba[i * 4 + size_t(channel)];
+        box.brightest = std::max(box.brightest, value);
+        if (value <= threshold)
+            continue;
+        const int x = int(i) % width, y = int(i) / width;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+        ++box.pixels;
+    }
+    return box;
+}
+} // namespace
+
+TEST_F(FontAtlasTest, ServesTheDesignsFacesFromPrivateAndSystemFiles)
+{
+    // "Consolas" is no Linux face: fontconfig gives a monospace one.
+    const std::string debugFace = FontAtlas::FindFaceFile("Consolas", 400);
+    ASSERT_FALSE(debugFace.empty());
+    EXPECT_TRUE(IsFixedWidthFace(debugFace)) << debugFace;
+
+    // The hint face comes from the private file only once it is registered.
+    EXPECT_NE(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
+    std::string error;
+    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
+    EXPECT_EQ(FontAtlas::FindFaceFile("monotype corsiva", 400), NativeHintFontFile());
+    // A private file also serves the family it names itself.
+    EXPECT_EQ(FontAtlas::FindFaceFile("Z003", 400), NativeHintFontFile());
+    EXPECT_NE(FontAtlas::FindFaceFile("Consolas", 400), NativeHintFontFile());
+
+    for (const char* bad : {"/no/such/font.ttf", __FILE__})
+    {
+        SCOPED_TRACE(bad);
+        error.clear();
+        EXPECT_FALSE(FontAtlas::AddPrivateFontFile(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(FontAtlasTest, LaysOutLinesWithoutAContext)
+{
+    ASSERT_FALSE(OGLState::HasContext());
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Create("Consolas", 14, 400)) << atlas.GetLastError();
+    EXPECT_EQ(atlas.GetLineHeight(), 14);
+    const int four = atlas.MeasureLine("iiii", 4);
+    EXPECT_GT(four, 8);
+    EXPECT_EQ(atlas.MeasureLine("WWWW", 4), four);
+    EXPECT_EQ(atlas.MeasureLine("iiiiii", 2), four / 2);
+    // Bytes above 127 are Latin-1 letters with glyphs of their own, not nothing.
+    EXPECT_EQ(atlas.MeasureLine("\xE9", 1), four / 4);
+
+    struct Row
+    {
+        const char* text;
+        int lines;
+    };
+    for (const Row& row : {Row{"", 0}, Row{"one", 1}, Row{"a\nb", 2}, Row{"a\r\nb\rc\n", 4}, Row{"\n\n", 3}})
+    {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(FontAtlas::CountLines(row.text), row.lines);
+    }
+    atlas.Draw("drawn without a context", 0, 0, 100, FontAtlas::Align::Left, 0xFFFFFFFF); // nothing happens
+
+    FontAtlas none;
+    EXPECT_FALSE(none.Create("Consolas", 0, 400));
+    EXPECT_FALSE(none.GetLastError().empty());
+    EXPECT_FALSE(none.IsCreated());
+}
+
+TEST_F(FontAtlasTest, DrawsBothFacesInTheExpectedRectangle)
+{
+    constexpr int WIDTH = 320, HEIGHT = 120;
+    OGLTextureTestContext gl(WIDTH, HEIGHT);
+    ASSERT_TRUE(gl.Ready()) << gl.Error();
+    std::string error;
+    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+
+    struct Row
+    {
+        const char* name;
+        const char* face;
+        int height;
+        const char* text;
+        int left, top, right;
+        FontAtlas::Align align;
+    };
+    const Row rows[] = {
+        {"debug text, left-aligned", "Consolas", 14, "Debug 123", 17, 9, WIDTH, FontAtlas::Align::Left},
+        {"hint, centred", "Monotype Corsiva", 45, "Glowmoth", 0, 50, WIDTH, FontAtlas::Align::Center},
+        {"hint centred right of x", "Monotype Corsiva", 45, "Hint", 100, 30, WIDTH, FontAtlas::Align::Center},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FontAtlas atlas;
+        ASSERT_TRUE(atlas.Create(row.face, row.height, 400)) << atlas.GetLastError();
+        gl.Clear(0, 0, 0, 1);
+        atlas.Draw(row.text, row.left, row.top, row.right, row.align, 0xFFFF0000);
+        const std::vector<uint8_t> pixels = gl.Read();
+        const Box ink = InkBox(pixels, WIDTH);
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_EQ(InkBox(pixels, WIDTH, 1, 10).pixels, 0) << "red text has no green";
+        EXPECT_GE(ink.brightest, 250);
+
+        // The ink lies in the line's cell: below its top, within its height.
+        EXPECT_GE(ink.top, row.top);
+        EXPECT_LE(ink.bottom, row.top + row.height);
+        EXPECT_GT(ink.bottom - ink.top, row.height / 3);
+        const int width = atlas.MeasureLine(row.text, std::strlen(row.text));
+        const int slack = row.height / 4; // italic overhang and side bearings
+        if (row.align == FontAtlas::Align::Left)
+        {
+            EXPECT_GE(ink.left, row.left - 1);
+            EXPECT_LE(ink.left, row.left + slack);
+            EXPECT_LE(ink.right, row.left + width + slack);
+        }
+        else
+        {
+            const int centre = (ink.left + ink.right) / 2;
+            EXPECT_NEAR(centre, (row.left + row.right) / 2, slack);
+            EXPECT_NEAR(ink.right - ink.left, width, 2 * slack);
+        }
+    }
+}
+
+TEST_F(FontAtlasTest, BlendsByAlphaAndPutsTheGlStateBack)
+{
+    constexpr int WIDTH = 200, HEIGHT = 40;
+    OGLTextureTestContext gl(WIDTH, HEIGHT);
+    ASSERT_TRUE(gl.Ready()) << gl.Error();
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Create("Consolas", 30, 400)) << atlas.GetLastError();
+
+    // Half-transparent white over black, then a second line in another colour below.
+    gl.Clear(0, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    OGLState::SetStateOwner(&atlas);
+    atlas.Draw("MMMM\nMMMM", 4, -20, WIDTH, FontAtlas::Align::Left, 0x80FFFFFF);
+
+    const std::vector<uint8_t> pixels = gl.Read();
+    const Box ink = InkBox(pixels, WIDTH, 0, 20);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_NEAR(ink.brightest, 128, 3);
+    EXPECT_GT(ink.bottom, 12) << "the second line is drawn below the first";
+
+    GLint program = -1, boundArray = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundArray);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(GLuint(boundArray), vertexArray);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(OGLState::GetStateOwner(), nullptr) << "the next effect pass must bind its state again";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteVertexArrays(1, &vertexArray);
+}
