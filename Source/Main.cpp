@@ -4,6 +4,8 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/VisibleComponent.h"
+#include "Graphics/VisibleShield.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
@@ -54,6 +56,8 @@ int main()
 
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+    objectManager->GetFactory().RegisterComponent("VisibleComponent", new VisibleComponent());
+    objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
