@@ -149,7 +149,7 @@ TEST_F(VisibleShieldTest, ShellsGrowByTheirOffsetsAndTumbleByPhaseAndTime)
     EXPECT_TRUE(graphics_.GetShields().empty());
 }
 
-// Time is kept in double precision: summed in a float, 0.016 steps lose a fiftieth of each frame
+// Time is kept in double precision: summed in a float, 0.016 steps lose a fortieth of each frame
 // after about 18 hours of frames and stop adding after some days, freezing every shield.
 TEST(VisibleShieldTime, KeepsAdvancingAfterDaysOfFrames)
 {
