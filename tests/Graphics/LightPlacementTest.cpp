@@ -10,6 +10,7 @@
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Objects/TwoPointTransform.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLEffect.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScratchFolder.h"
@@ -39,6 +40,7 @@ protected:
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         auto* window = new WindowSystem("Glowmoth", "QuillfenClass", 800, 600);
         engine->AddSystem(window);
@@ -46,6 +48,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
     }
 
