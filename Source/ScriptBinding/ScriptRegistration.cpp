@@ -3,7 +3,12 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
+#include "Graphics/CylinderLight.h"
+#include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/PointLight.h"
+#include "Graphics/VisibleComponent.h"
+#include "Graphics/VisibleShield.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
@@ -11,6 +16,7 @@
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
+#include "Objects/TwoPointTransform.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
@@ -166,16 +172,27 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Graphics", "DrawDebugLine">(&GraphicsDrawDebugLine);
     BindScriptFunction<"Graphics", "DrawScreenText">(&GraphicsDrawScreenText);
     BindScriptFunction<"Graphics", "DrawWorldText">(&GraphicsDrawWorldText);
+    BindScriptFunction<"Graphics", "SetDiffuseTexture">(&GraphicsSetDiffuseTexture);
     BindScriptFunction<"Graphics", "SetResolution">(&GraphicsSetResolution);
     BindScriptFunction<"Graphics", "ToggleBlur">(&GraphicsToggleBlur);
     BindScriptFunction<"Graphics", "ToggleDebugDraw">(&GraphicsToggleDebugDraw);
     BindScriptFunction<"Graphics", "ToggleSkyBox">(&GraphicsToggleSkyBox);
+    BindScriptFunction<"Graphics", "SetAlpha">(&GraphicsSetAlpha);
+    BindScriptFunction<"Graphics", "GetAlpha">(&GraphicsGetAlpha);
     BindScriptFunction<"Graphics", "SetHint">(&Graphics::SetHint, graphics);
     BindScriptFunction<"Graphics", "SetHintAdvanced">(&Graphics::SetHintAdvanced, graphics);
     BindScriptFunction<"Graphics", "RemoveHint">(&Graphics::RemoveHint, graphics);
     if (graphics != nullptr)
         BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
-    // VisibleComponent, VisibleShield, Sprite: with the renderable components.
+    BindScriptFunction<"VisibleComponent", "SetDynamicEmissiveColor">(&VisibleComponentSetDynamicEmissiveColor);
+    BindScriptFunction<"VisibleComponent", "SetSpecularColor">(&VisibleComponentSetSpecularColor);
+    BindScriptFunction<"VisibleComponent", "GetSpecularColor">(&VisibleComponentGetSpecularColor);
+    BindScriptFunction<"VisibleComponent", "InterpolateTo">(&VisibleComponentInterpolateTo);
+    BindScriptFunction<"VisibleShield", "GetMaxOffset">(&VisibleShieldGetMaxOffset);
+    BindScriptFunction<"VisibleShield", "SetMaxOffset">(&VisibleShieldSetMaxOffset);
+    BindScriptFunction<"VisibleShield", "GetMinOffset">(&VisibleShieldGetMinOffset);
+    BindScriptFunction<"VisibleShield", "SetMinOffset">(&VisibleShieldSetMinOffset);
+    // Sprite: with the renderable components.
     Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
     BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
     BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);
@@ -212,7 +229,33 @@ void RegisterScriptFunctions()
     }
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
     // Physics: with the physics system.
-    // Light, DirectionalLight, TwoPointTransform: with the lights and built-in components.
+    BindScriptFunction<"Light", "GetColorR">(&LightGetColorR);
+    BindScriptFunction<"Light", "GetColorG">(&LightGetColorG);
+    BindScriptFunction<"Light", "GetColorB">(&LightGetColorB);
+    BindScriptFunction<"Light", "GetOffsetX">(&LightGetOffsetX);
+    BindScriptFunction<"Light", "GetOffsetY">(&LightGetOffsetY);
+    BindScriptFunction<"Light", "GetOffsetZ">(&LightGetOffsetZ);
+    BindScriptFunction<"Light", "SetColor">(&LightSetColor);
+    BindScriptFunction<"Light", "SetMax">(&LightSetMax);
+    BindScriptFunction<"Light", "SetMin">(&LightSetMin);
+    BindScriptFunction<"Light", "InterpolateTo">(&LightInterpolateTo);
+    BindScriptFunction<"Light", "GetMax">(&LightGetMax);
+    BindScriptFunction<"Light", "GetMin">(&LightGetMin);
+    BindScriptFunction<"Light", "SetOffset">(&LightSetOffset);
+    BindScriptFunction<"DirectionalLight", "GetColorR">(&DirectionalLightGetColorR);
+    BindScriptFunction<"DirectionalLight", "GetColorG">(&DirectionalLightGetColorG);
+    BindScriptFunction<"DirectionalLight", "GetColorB">(&DirectionalLightGetColorB);
+    BindScriptFunction<"DirectionalLight", "SetColor">(&DirectionalLightSetColor);
+    BindScriptFunction<"DirectionalLight", "GetDirectionX">(&DirectionalLightGetDirectionX);
+    BindScriptFunction<"DirectionalLight", "GetDirectionY">(&DirectionalLightGetDirectionY);
+    BindScriptFunction<"DirectionalLight", "GetDirectionZ">(&DirectionalLightGetDirectionZ);
+    BindScriptFunction<"DirectionalLight", "SetDirection">(&DirectionalLightSetDirection);
+    BindScriptFunction<"DirectionalLight", "SetIntensity">(&DirectionalLightSetIntensity);
+    BindScriptFunction<"DirectionalLight", "GetIntensity">(&DirectionalLightGetIntensity);
+    BindScriptFunction<"DirectionalLight", "InterpolateIntensity">(&DirectionalLightInterpolateIntensity);
+    BindScriptFunction<"TwoPointTransform", "SetColor">(&TwoPointTransformSetColor);
+    BindScriptFunction<"TwoPointTransform", "SetPoint0">(&TwoPointTransformSetPoint0);
+    BindScriptFunction<"TwoPointTransform", "SetPoint1">(&TwoPointTransformSetPoint1);
     BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);
     BindScriptFunction<"Sound", "IsMute">(&SoundSystem::IsMute, sound);
     BindScriptFunction<"Sound", "GetMusicVolume">(&SoundSystem::GetMusicVolume, sound);
