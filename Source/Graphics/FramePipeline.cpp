@@ -462,7 +462,7 @@ void FramePipeline::DrawPointLights(ShaderEffect& effect, double dt)
 {
     if (graphics_.GetPointLights().empty())
         return;
-    const Mesh* sphere = FindLightVolume("Sphere.bin", sphereWarned_);
+    const Mesh* sphere = FindLightVolume("Sphere.bin", sphere_, sphereWarned_);
     if (sphere == nullptr)
         return;
     const Matrix& view = graphics_.GetView();
@@ -490,7 +490,7 @@ void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
 {
     if (graphics_.GetCylinderLights().empty())
         return;
-    const Mesh* box = FindLightVolume("Cube.bin", cubeWarned_);
+    const Mesh* box = FindLightVolume("Cube.bin", cube_, cubeWarned_);
     if (box == nullptr)
         return;
     const Matrix& view = graphics_.GetView();
@@ -581,9 +581,14 @@ void FramePipeline::DrawScreenQuad()
     device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
 }
 
-const Mesh* FramePipeline::FindLightVolume(const char* name, bool& warned)
+const Mesh* FramePipeline::FindLightVolume(const char* name, const Mesh*& cached, bool& warned)
 {
+    // Kept once found: resources live until the engine's shutdown, after the last frame, and a
+    // lookup by name costs an allocation every frame.
+    if (cached != nullptr)
+        return cached;
     const Mesh* mesh = g_Engine != nullptr ? g_Engine->GetResources().GetMesh(name) : nullptr;
+    cached = mesh;
     if (mesh == nullptr && !warned)
     {
         warned = true;

@@ -97,7 +97,7 @@ private:
     void DrawScreenQuad();
     /// The light volume mesh of that name; null (with one warning line per name and run) when it is
     /// missing, and that light pass draws nothing.
-    const Mesh* FindLightVolume(const char* name, bool& warned);
+    const Mesh* FindLightVolume(const char* name, const Mesh*& cached, bool& warned);
 
     Graphics& graphics_;
     RenderDevice device_;
@@ -120,6 +120,8 @@ private:
     std::unique_ptr<ShaderEffect> blur_;
     bool created_ = false;
     bool targetsReady_ = false;
+    const Mesh* sphere_ = nullptr;
+    const Mesh* cube_ = nullptr;
     bool sphereWarned_ = false;
     bool cubeWarned_ = false;
 };

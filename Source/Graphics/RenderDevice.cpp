@@ -43,7 +43,7 @@ int RenderDevice::Create(int width, int height, bool fullscreen, void* window)
 
     if (!backend_->Create(Describe()))
     {
-        // The design's one retry: without multisampling, kept so for every later reset.
+        // One retry without multisampling, kept so for every later reset.
         multisamples_ = 0;
         if (!backend_->Create(Describe()))
         {

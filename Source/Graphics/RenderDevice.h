@@ -30,8 +30,8 @@ public:
     RenderDevice& operator=(const RenderDevice&) = delete;
 
     /// Creates the device on the window (an SDL window) with 4 samples, then without multisampling
-    /// when that fails, then checks the capabilities (a context below 3.3 core gets the design's
-    /// message box; start-up goes on). 0 on success. When even the second attempt fails: one
+    /// when that fails, then checks the capabilities (a context below 3.3 core gets the "not
+    /// supported" message box; start-up goes on). 0 on success. When even the second attempt fails: one
     /// "ERROR: Could not create the render device: <reason>" line and -1; the caller ends start-up.
     int Create(int width, int height, bool fullscreen, void* window);
     /// 0 when the context is 3.3 core or newer; else the "Vertex Shader 3 Not Supported" box and 2.
@@ -52,7 +52,7 @@ public:
     /// Replaces the sleep of a skipped frame (tests).
     void SetSleepFunction(std::function<void(uint32_t milliseconds)> sleep);
 
-    // ---- Drawing (the design's device calls) ----
+    // ---- Drawing (the Direct3D-style device calls the renderer makes) ----
     void Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
     void BeginScene() {}
     void EndScene() {}

@@ -17,7 +17,7 @@ using EffectHandle = int;
 constexpr EffectHandle NULL_EFFECT_HANDLE = 0;
 
 /// One effect file of "Assets\Shaders\" with its caches of parameter and technique handles, so draw
-/// code sets parameters by name. Keeps the design's effect semantics: a name that was never cached
+/// code sets parameters by name. Keeps the D3DX effect semantics the draw code relies on: a name that was never cached
 /// is inserted with a null handle, through which nothing is set; a value whose byte count differs
 /// from the parameter's type sets nothing; values persist across draws until changed. A missing or
 /// broken file gives an empty effect with no passes. Owned by the renderer, which calls Release
@@ -25,7 +25,7 @@ constexpr EffectHandle NULL_EFFECT_HANDLE = 0;
 class ShaderEffect
 {
 public:
-    /// Loads the file (the design's path text, e.g. "Assets\\Shaders\\Basic.fx"). Failures are
+    /// Loads the file (the game's path text, e.g. "Assets\\Shaders\\Basic.fx"). Failures are
     /// reported by the loader; the effect is then empty.
     ShaderEffect(const char* file, RenderDevice& device);
     ~ShaderEffect();
@@ -52,7 +52,7 @@ public:
     /// Sets nothing when the byte count differs from the parameter's type.
     void SetValue(const char* name, const void* data, uint32_t bytes);
 
-    /// The design's drawing sequence: Begin gives the pass count, then per pass BeginPass,
+    /// The drawing sequence: Begin gives the pass count, then per pass BeginPass,
     /// changes, CommitChanges before every draw, EndPass; then End.
     unsigned Begin();
     void BeginPass(unsigned pass);
@@ -60,7 +60,7 @@ public:
     void EndPass();
     void End();
 
-    /// Device loss and reset: GL effects keep everything, so these only keep the design's calls.
+    /// Device loss and reset: GL effects keep everything, so these only keep the renderer's calls in place.
     void OnLostDevice() {}
     void OnResetDevice() {}
     /// Releases the GL effect (programs); the caches stay until deletion. Idempotent.

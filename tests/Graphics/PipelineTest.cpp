@@ -10,6 +10,7 @@
 #include "Graphics/ShaderEffect.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
+#include "Platform/Gpu/FontAtlas.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
@@ -117,6 +118,74 @@ private:
     float reach_;
 };
 
+// Components that note which effect drew them, for the lists each pass walks.
+class RecordingVisible : public GraphicsVisible
+{
+public:
+    RecordingVisible(GameObject* owner, bool alpha, bool normalMap) : owner_(owner), alpha_(alpha), normalMap_(normalMap) {}
+    GameObject* GetDrawOwner() const override { return owner_; }
+    bool IsAlpha() const override { return alpha_; }
+    bool UsesNormalMap() const override { return normalMap_; }
+    void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix&) override
+    {
+        drawnBy.push_back(&effect);
+        const Mesh* quad = g_PrimativeCube.GetMesh();
+        device.SetStreamSource(quad->GetVertexBuffer(), sizeof(MeshVertex));
+        device.SetIndices(quad->GetIndexBuffer());
+    }
+    uint32_t GetVertexCount() const override { return g_PrimativeCube.GetMesh()->GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return g_PrimativeCube.GetMesh()->GetIndexCount(); }
+    std::vector<ShaderEffect*> drawnBy;
+
+private:
+    GameObject* owner_;
+    bool alpha_;
+    bool normalMap_;
+};
+
+class RecordingShield : public GraphicsShield
+{
+public:
+    void Draw(ShaderEffect& effect, RenderDevice&, const Matrix&) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingSprite : public GraphicsSprite
+{
+public:
+    void SetShaderParameters(ShaderEffect& effect, const Matrix&) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingDirectional : public GraphicsDirectionalLight
+{
+public:
+    void SetShaderParameters(const Matrix&, ShaderEffect& effect) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingLight : public GraphicsPointLight
+{
+public:
+    explicit RecordingLight(bool hasEnds) : hasEnds_(hasEnds) {}
+    void UpdateFlicker(double) override { ++flickers; }
+    void SetShaderParameters(ShaderEffect& effect) override { drawnBy.push_back(&effect); }
+    Vector3 GetOwnerPosition() const override { return {0.0f, 0.0f, 0.0f}; }
+    Vector3 GetCentreOffset() const override { return {0.0f, 0.0f, 0.0f}; }
+    float GetReach() const override { return 2.0f; }
+    bool GetEnds(Vector3& first, Vector3& second) const override
+    {
+        first = {-3.0f, 0.0f, 0.0f};
+        second = {3.0f, 0.0f, 1.0f};
+        return hasEnds_;
+    }
+    int flickers = 0;
+    std::vector<ShaderEffect*> drawnBy;
+
+private:
+    bool hasEnds_;
+};
+
 // A ground plane at y = 0 facing up, 100 units wide.
 std::unique_ptr<Mesh> GroundMesh()
 {
@@ -142,6 +211,8 @@ protected:
         fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
         fs::create_directories(fs::path(scratch.Path()) / "data");
         environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
+        // A broken effect's message box must not wait for a click.
+        environment.Set("QUILLFEN_HEADLESS", "1");
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
@@ -163,6 +234,8 @@ protected:
         textures.clear();
         meshes.clear();
         engine.reset();
+        // The renderer registered the hint font by its path relative to our working folder.
+        FontAtlas::ClearPrivateFontFiles();
         fs::current_path(previous);
     }
 
@@ -302,6 +375,55 @@ TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     const int hintTop = int(0.8075f * HEIGHT);
     const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
+}
+
+TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
+{
+    RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
+        alpha(Object("b"), true, false), mapped(Object("c"), false, true);
+    RecordingShield shield;
+    RecordingSprite sprite;
+    RecordingDirectional directional;
+    RecordingLight point(false), cylinder(true), loose(false);
+    for (RecordingVisible* v : {&ground, &opaque, &alpha, &mapped})
+        graphics->AddVisible(v);
+    graphics->AddShield(&shield);
+    graphics->AddSprite(&sprite);
+    graphics->AddDirectionalLight(&directional);
+    graphics->AddPointLight(&point);
+    graphics->AddCylinderLight(&cylinder);
+    graphics->AddCylinderLight(&loose);
+    Frame();
+
+    FramePipeline& pipeline = *graphics->GetPipeline();
+    ShaderEffect* geometry = pipeline.GetEffect(0);
+    ShaderEffect* light = pipeline.GetEffect(1);
+    ShaderEffect* composite = pipeline.GetEffect(2);
+    using Effects = std::vector<ShaderEffect*>;
+    // A normal-mapped ground: the geometry pass's second pass, and the composite's first with the
+    // shields and the alpha list; never in the opaque or normal-mapped lists.
+    EXPECT_EQ(ground.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(opaque.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(mapped.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(alpha.drawnBy, (Effects{composite})) << "alpha objects stay out of the G-buffer";
+    EXPECT_EQ(shield.drawnBy, (Effects{composite}));
+    EXPECT_EQ(sprite.drawnBy, (Effects{composite}));
+    EXPECT_EQ(directional.drawnBy, (Effects{light}));
+    EXPECT_EQ(point.drawnBy, (Effects{light}));
+    EXPECT_EQ(point.flickers, 1);
+    EXPECT_EQ(cylinder.drawnBy, (Effects{light}));
+    EXPECT_EQ(cylinder.flickers, 1);
+    EXPECT_TRUE(loose.drawnBy.empty()) << "a cylinder light without its two points is not drawn";
+    EXPECT_EQ(loose.flickers, 0);
+
+    for (RecordingVisible* v : {&ground, &opaque, &alpha, &mapped})
+        graphics->RemoveVisible(v);
+    graphics->RemoveShield(&shield);
+    graphics->RemoveSprite(&sprite);
+    graphics->RemoveDirectionalLight(&directional);
+    graphics->RemovePointLight(&point);
+    graphics->RemoveCylinderLight(&cylinder);
+    graphics->RemoveCylinderLight(&loose);
 }
 
 TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)

@@ -31,7 +31,7 @@ struct GpuCaps
 /// The GPU as the render device drives it: one backend (OGLDevice on a real context, GpuDeviceFake in
 /// tests) fills these calls. Buffers, textures, targets and effects are separate GL objects that do
 /// nothing while no context lives, so engine code runs unchanged on the fake.
-/// Render-target bindings follow the design's device: setting a colour target also sets the viewport
+/// Render-target bindings follow Direct3D 9: setting a colour target also sets the viewport
 /// to its full size; null names the back buffer (and its own depth buffer).
 class GpuDevice
 {
@@ -69,7 +69,7 @@ public:
     /// 32-bit indices. Null unbinds.
     virtual void SetIndices(const OGLBuffer* indices) = 0;
     /// Draws primitiveCount primitives from the bound buffers; vertex i of the draw is
-    /// baseVertex + indices[startIndex + i]. minIndex and vertexCount are hints, as on the design's device.
+    /// baseVertex + indices[startIndex + i]. minIndex and vertexCount are hints, as on Direct3D 9.
     virtual void DrawIndexed(PrimitiveType type, int baseVertex, uint32_t minIndex, uint32_t vertexCount,
                              uint32_t startIndex, uint32_t primitiveCount) = 0;
     /// Draws vertices from memory (the debug lines); the bound stream and indices stay as they were.

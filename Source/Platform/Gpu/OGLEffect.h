@@ -114,7 +114,7 @@ struct EffectDesc
 
 /// One effect file on GL: the parsed parameters with their current values, and per pass a linked
 /// program and its states. Values are kept here on the CPU and uploaded at CommitChanges, so a draw
-/// sees what any earlier draw set. The first technique is the current one. Use as the design's
+/// sees what any earlier draw set. The first technique is the current one. Use as D3DX
 /// effects are used: Begin, then per pass BeginPass, value changes and CommitChanges before every
 /// draw, EndPass; then End. Without a live context the file is parsed but nothing is compiled.
 class OGLEffect

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+/// Call before the first window of a GL test: keeps the session bus out of the test process.
+void PrepareGLTestProcess();
+/// Call once a context exists: the GL driver's libraries stay loaded until the process ends.
+void KeepGLDriverLoaded();
+
 class GLTestWindow
 {
 public:
@@ -21,11 +26,13 @@ public:
     /// Opens the window and creates the device on it.
     ::testing::AssertionResult Open()
     {
+        PrepareGLTestProcess();
         if (!window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", width_, height_, false}, nullptr))
             return ::testing::AssertionFailure() << "no window: is a display (Xvfb) running?";
         window.Show();
         if (device.Create(width_, height_, false, window.GetNativeHandle()) != 0)
             return ::testing::AssertionFailure() << "no GL device on the window";
+        KeepGLDriverLoaded();
         if (device.CheckCaps() != 0)
             return ::testing::AssertionFailure() << "the context is below 3.3 core";
         return ::testing::AssertionSuccess();

@@ -426,6 +426,7 @@ class OGLDeviceSamples : public ::testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
+        PrepareGLTestProcess();
         ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
         window.Show();
         desc.window = window.GetNativeHandle();
@@ -433,6 +434,7 @@ protected:
         desc.height = 64;
         desc.multisamples = GetParam();
         ASSERT_TRUE(device.Create(desc)) << device.GetLastError();
+        KeepGLDriverLoaded();
     }
 
     WindowSDL window{"GlowmothTest"};
@@ -533,6 +535,7 @@ TEST_F(OGLDeviceTest, FullScreenAndBackRestyleTheWindow)
 
 TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
 {
+    PrepareGLTestProcess();
     WindowSDL window("GlowmothTest");
     ASSERT_TRUE(window.Create(WindowDesc{"Glowmoth GL test", "GlowmothTest", 64, 64, false}, nullptr));
     OGLDevice device;
@@ -547,6 +550,7 @@ TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
     EXPECT_FALSE(OGLDevice::HasContext());
     desc.multisamples = 0;
     EXPECT_TRUE(device.Create(desc)) << "the retry without multisampling";
+    KeepGLDriverLoaded();
 }
 
 TEST(OGLDevice, GLObjectsMadeInAnEndedContextAreLeftAlone)

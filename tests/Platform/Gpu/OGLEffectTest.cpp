@@ -377,6 +377,45 @@ TEST_F(OGLEffectGL, CommitRebindsAfterAnotherEffectBoundItsPass)
     EXPECT_NEAR(bottomLeft.b, 0.0f, 0.01f);
 }
 
+TEST_F(OGLEffectGL, CommitBindsTheEffectsTexturesAgainAfterAnotherEffect)
+{
+    OGLTexture redTexture;
+    OGLTexture blueTexture;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    ASSERT_TRUE(redTexture.Create(1, 1, TextureFormat::RGBA8, red));
+    ASSERT_TRUE(blueTexture.Create(1, 1, TextureFormat::RGBA8, blue));
+    OGLEffect first;
+    OGLEffect second;
+    Load(first);
+    Load(second);
+    const float use = 1.0f;
+    for (OGLEffect* effect : {&first, &second})
+        effect->SetValue(effect->FindParameter("gUseTexture"), &use, sizeof(use));
+    first.SetTexture(first.FindParameter("gTexture"), &redTexture);
+    second.SetTexture(second.FindParameter("gTexture"), &blueTexture);
+    SetQuarter(first, -0.5f, 0.5f);
+    SetQuarter(second, 0.5f, 0.5f);
+
+    first.Begin();
+    first.BeginPass(0);
+    second.Begin();
+    second.BeginPass(0);
+    second.CommitChanges();
+    Draw();
+    second.EndPass();
+    second.End();
+    // Nothing of the first effect changed: the commit must still bind its texture again.
+    first.CommitChanges();
+    Draw();
+    first.EndPass();
+    first.End();
+
+    EXPECT_NEAR(PixelAt(4, 4).r, 1.0f, 0.01f);
+    EXPECT_NEAR(PixelAt(4, 4).b, 0.0f, 0.01f);
+    EXPECT_NEAR(PixelAt(12, 4).b, 1.0f, 0.01f);
+}
+
 TEST_F(OGLEffectGL, ValueChangedWithoutCommitIsNotDrawn)
 {
     OGLEffect effect;

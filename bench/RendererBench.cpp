@@ -1,0 +1,233 @@
+// One deferred frame at 1280x720 on the GL device (Mesa's llvmpipe under Xvfb), with 0, 10 and 100
+// point lights over 100 and 1,000 drawn boxes, against the frame with nothing drawn: the fixed cost
+// of the full-screen passes. Reports ms per frame, the ratio to the empty frame, and allocations per
+// frame after the warm-up (counted through a replaced operator new; the figure to see is 0).
+// Run from anywhere under a display: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_RendererBench
+#include "Core/CoreEngine.h"
+#include "Graphics/FramePipeline.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PrimativeCube.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/ShaderEffect.h"
+#include "Input/WindowSystem.h"
+#include "Objects/GameObject.h"
+#include "Platform/Gpu/OGLTexture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace
+{
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+constexpr int LIGHT_COUNTS[] = {0, 10, 100};
+constexpr int OBJECT_COUNTS[] = {100, 1000};
+
+class BenchBox : public GraphicsVisible
+{
+public:
+    BenchBox(const Matrix& model, const OGLTexture* diffuse, const OGLTexture* black)
+        : model_(model), diffuse_(diffuse), black_(black)
+    {
+    }
+    GameObject* GetDrawOwner() const override { return nullptr; }
+    bool IsAlpha() const override { return false; }
+    bool UsesNormalMap() const override { return false; }
+    void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override
+    {
+        const float lit = 0.0f, alpha = 1.0f, tiling[2] = {1.0f, 1.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
+        effect.SetValue("gIsLit", &lit, 4);
+        effect.SetValue("AlphaModifier", &alpha, 4);
+        effect.SetValue("gTiling", tiling, 8);
+        effect.SetValue("gSpecularColor", zero, 12);
+        effect.SetValue("gDynamicEmissiveColor", zero, 12);
+        effect.SetMatrix("gModel", model_);
+        Matrix modelView;
+        MatrixMultiply(modelView, model_, view);
+        effect.SetMatrix("gModelView", modelView);
+        const Mesh* mesh = g_PrimativeCube.GetMesh();
+        device.SetVertexLayout(VertexLayout::Mesh);
+        device.SetStreamSource(mesh->GetVertexBuffer(), sizeof(MeshVertex));
+        device.SetIndices(mesh->GetIndexBuffer());
+        effect.SetTexture("gDiffuse", diffuse_);
+        effect.SetTexture("gEmissive", black_);
+        effect.SetTexture("gDynamicEmissive", black_);
+    }
+    uint32_t GetVertexCount() const override { return g_PrimativeCube.GetMesh()->GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return g_PrimativeCube.GetMesh()->GetIndexCount(); }
+
+private:
+    Matrix model_;
+    const OGLTexture* diffuse_;
+    const OGLTexture* black_;
+};
+
+class BenchLight : public GraphicsPointLight
+{
+public:
+    explicit BenchLight(const Vector3& position) : position_(position) {}
+    void UpdateFlicker(double) override {}
+    void SetShaderParameters(ShaderEffect& effect) override
+    {
+        const float colour[3] = {0.6f, 0.5f, 0.4f}, maximum = 4.0f, minimum = 1.0f, factor = 16.0f, scalar = 0.5f;
+        effect.SetValue("gColor", colour, 12);
+        effect.SetValue("gMax", &maximum, 4);
+        effect.SetValue("gMin", &minimum, 4);
+        effect.SetValue("gSpecularFactor", &factor, 4);
+        effect.SetValue("gSpecularScalar", &scalar, 4);
+    }
+    Vector3 GetOwnerPosition() const override { return position_; }
+    Vector3 GetCentreOffset() const override { return {0.0f, 0.0f, 0.0f}; }
+    float GetReach() const override { return 4.0f; }
+    bool GetEnds(Vector3&, Vector3&) const override { return false; }
+
+private:
+    Vector3 position_;
+};
+
+// The renderer on a real window, with boxes and lights spread over what the start-up camera sees.
+struct Scene
+{
+    std::unique_ptr<CoreEngine> engine;
+    Graphics* graphics = nullptr;
+    std::unique_ptr<OGLTexture> diffuse, black;
+    std::vector<std::unique_ptr<BenchBox>> boxes;
+    std::vector<std::unique_ptr<BenchLight>> lights;
+
+    bool Create()
+    {
+        engine = std::make_unique<CoreEngine>();
+        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
+        engine->AddSystem(window);
+        if (!window->HasWindow())
+            return false;
+        graphics = new Graphics();
+        engine->AddSystem(graphics);
+        if (graphics->GetPipeline() == nullptr)
+            return false;
+        graphics->ChangeResolution(WIDTH, HEIGHT, false);
+        const uint8_t grey[4] = {180, 180, 180, 255}, none[4] = {0, 0, 0, 255};
+        diffuse = std::make_unique<OGLTexture>();
+        black = std::make_unique<OGLTexture>();
+        diffuse->Create(1, 1, TextureFormat::RGBA8, grey);
+        black->Create(1, 1, TextureFormat::RGBA8, none);
+        for (int i = 0; i < 1000; ++i)
+        {
+            Matrix model;
+            const float x = -20.0f + float(i % 40) * 1.0f, z = -11.0f + float(i / 40) * 0.9f;
+            MatrixMultiply(model, MatrixScaling(0.6f, 0.6f, 0.6f), MatrixTranslation(x, 0.3f, z));
+            boxes.push_back(std::make_unique<BenchBox>(model, diffuse.get(), black.get()));
+        }
+        for (int i = 0; i < 100; ++i)
+            lights.push_back(std::make_unique<BenchLight>(
+                Vector3{-18.0f + float(i % 10) * 4.0f, 1.5f, -10.0f + float(i / 10) * 2.2f}));
+        return true;
+    }
+
+    void Set(int lightCount, int objectCount)
+    {
+        for (auto& box : boxes)
+            graphics->RemoveVisible(box.get());
+        for (auto& light : lights)
+            graphics->RemovePointLight(light.get());
+        for (int i = 0; i < objectCount; ++i)
+            graphics->AddVisible(boxes[size_t(i)].get());
+        for (int i = 0; i < lightCount; ++i)
+            graphics->AddPointLight(lights[size_t(i)].get());
+    }
+
+    void Destroy()
+    {
+        if (graphics != nullptr)
+            Set(0, 0);
+        engine.reset();
+    }
+};
+
+Scene g_Scene;
+double g_EmptyFrameMs = 0.0;
+
+double MeasureEmptyFrame()
+{
+    g_Scene.Set(0, 0);
+    for (int i = 0; i < 60; ++i)
+        g_Scene.graphics->Update(0.016);
+    const int frames = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        g_Scene.graphics->Update(0.016);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    g_Scene.Set(int(state.range(0)), int(state.range(1)));
+    for (int i = 0; i < 3; ++i)
+        g_Scene.graphics->Update(0.016); // the first frames fill caches and upload meshes
+    const long allocationsBefore = g_allocations.load();
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        g_Scene.graphics->Update(0.016);
+        ++frames;
+    }
+    // Read before the counters below, which allocate.
+    const long allocations = g_allocations.load() - allocationsBefore;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      double(frames > 0 ? frames : 1);
+    state.counters["ms_per_frame"] = ms;
+    state.counters["ratio_to_empty"] = g_EmptyFrameMs > 0.0 ? ms / g_EmptyFrameMs : 0.0;
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames > 0 ? frames : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The effect files and meshes are read from the repository's Assets/.
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path());
+    if (!g_Scene.Create())
+    {
+        std::fprintf(stderr, "ERROR: Could not create the renderer (is there a display?)\n");
+        return 1;
+    }
+    g_EmptyFrameMs = MeasureEmptyFrame();
+    std::fprintf(stderr, "empty frame: %.3f ms\n", g_EmptyFrameMs);
+    for (int objects : OBJECT_COUNTS)
+        for (int lights : LIGHT_COUNTS)
+            benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Args({lights, objects})->ArgNames({"lights", "objects"});
+    benchmark::RegisterBenchmark("BM_Frame_Empty", BM_Frame)->Args({0, 0})->ArgNames({"lights", "objects"});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Scene.Destroy();
+    return 0;
+}
