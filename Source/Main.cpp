@@ -12,6 +12,7 @@
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -63,6 +64,7 @@ int main()
     objectManager->GetFactory().RegisterComponent("PointLight", new PointLight());
     objectManager->GetFactory().RegisterComponent("CylinderLight", new CylinderLight());
     objectManager->GetFactory().RegisterComponent("DirectionalLight", new DirectionalLight());
+    objectManager->GetFactory().RegisterComponent("HealthBar", static_cast<GOComponent*>(new HealthBar()));
     objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
 

@@ -14,6 +14,7 @@
 #include "Input/WindowSystem.h"
 #include "Platform/Clock.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -151,7 +152,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "GetScaleY">(&ObjectManager::GetScaleY, objects);
     BindScriptFunction<"GameObject", "GetScaleZ">(&ObjectManager::GetScaleZ, objects);
     BindScriptFunction<"GameObject", "GetPyObject">(&GameObjectGetPyObject);
-    // SetHealth: with the health bar.
+    BindScriptFunction<"GameObject", "SetHealth">(&GameObjectSetHealth);
     BindScriptFunction<"GameObject", "SetPosition">(&ObjectManager::SetPosition, objects);
     BindScriptFunction<"GameObject", "SetPositionX">(&ObjectManager::SetPositionX, objects);
     BindScriptFunction<"GameObject", "SetPositionY">(&ObjectManager::SetPositionY, objects);
