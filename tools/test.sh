@@ -13,8 +13,12 @@ export XDG_DATA_HOME="$scratch/data"
 export QUILLFEN_HEADLESS=1
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-mkdir -p "$XDG_DATA_HOME"
+# SDL looks for a runtime folder; give it a private one instead of a line of noise.
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 status=0

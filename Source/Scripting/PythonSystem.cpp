@@ -300,20 +300,32 @@ PyObject* PythonSystem::MethodName(const char* name)
     // The engine calls a handful of fixed method names every frame for every scripted object:
     // intern each once instead of building a new string object per call. Callers pass literals,
     // so the text's address finds its entry; the text is still compared, as an address may be reused.
+    // A frame calls one name for every object in a row: the last one found is tried first.
     const char* text = SafeCStr(name);
-    for (const CachedName& cached : methodNames_)
-        if (cached.pointer == text && SameText(cached.text, text))
-            return cached.name.Get();
-    for (CachedName& cached : methodNames_)
-        if (cached.text == text)
+    if (lastMethodName_ < methodNames_.size())
+    {
+        const CachedName& last = methodNames_[lastMethodName_];
+        if (last.pointer == text && SameText(last.text, text))
+            return last.name.Get();
+    }
+    for (std::size_t i = 0; i < methodNames_.size(); ++i)
+        if (methodNames_[i].pointer == text && SameText(methodNames_[i].text, text))
         {
-            cached.pointer = text;
-            return cached.name.Get();
+            lastMethodName_ = i;
+            return methodNames_[i].name.Get();
+        }
+    for (std::size_t i = 0; i < methodNames_.size(); ++i)
+        if (methodNames_[i].text == text)
+        {
+            methodNames_[i].pointer = text;
+            lastMethodName_ = i;
+            return methodNames_[i].name.Get();
         }
     PyObject* interned = PyUnicode_InternFromString(text);
     if (interned == nullptr)
         return nullptr;
     methodNames_.push_back(CachedName{text, std::string(text), PyObjectRef(interned)});
+    lastMethodName_ = methodNames_.size() - 1;
     return interned;
 }
 

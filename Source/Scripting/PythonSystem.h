@@ -119,6 +119,7 @@ private:
     String scriptFolder_;
     String mainScript_;
     std::vector<CachedName> methodNames_;
+    std::size_t lastMethodName_ = 0;
     PyObjectRef lastDouble_;
     uint64_t lastDoubleBits_ = 0;
     bool running_ = false;

@@ -66,18 +66,21 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        char text[32] = {};
-        if (pid_ > 0 && poll(&ready, 1, 10000) == 1)
+        // Xvfb writes the number and the line end separately, and dies when the pipe is gone
+        // before the second write: read up to the line end and keep the pipe open meanwhile.
+        readFd_ = fds[0];
+        std::string text;
+        pollfd ready{readFd_, POLLIN, 0};
+        while (pid_ > 0 && text.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1)
         {
-            const ssize_t n = read(fds[0], text, sizeof text - 1);
-            if (n > 0)
-            {
-                text[n] = '\0';
-                display_ = ":" + std::string(text, text + std::strcspn(text, "\n"));
-            }
+            char chunk[16];
+            const ssize_t n = read(readFd_, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            text.append(chunk, static_cast<size_t>(n));
         }
-        close(fds[0]);
+        if (text.find('\n') != std::string::npos)
+            display_ = ":" + text.substr(0, text.find('\n'));
     }
     ~PrivateXServer()
     {
@@ -86,6 +89,8 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (readFd_ >= 0)
+            close(readFd_);
     }
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -94,6 +99,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int readFd_ = -1;
     std::string display_;
 };
 

@@ -42,10 +42,10 @@ std::string DoubleText(Containers::Any result)
     return text;
 }
 
-int CountOf(const std::string& text, const std::string& piece)
+int CountOf(const std::string& text, const std::string& part)
 {
     int count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
 }

@@ -4,9 +4,9 @@ Each run copies one fixture folder (its own Assets/ tree) into a fresh working f
 XDG_DATA_HOME at a fresh folder, sets QUILLFEN_HEADLESS=1 and OpenAL Soft's null output, and
 runs build/glowmoth under a time limit (under Xvfb when the case asks for a display).
 
-To add a case: put its Assets/ tree in fixtures/<name>/, write a test method in a GameTestCase
-subclass of a test_*.py module here, and add "<Class>.<method>" to that module's list in
-CMakeLists.txt. Fixture scripts mark what ran with print("E2E", ...); GameRun.marks lists those
+To add a case: put its Assets/ tree in fixtures/<name>/ and write a test method in a GameTestCase
+subclass of a test_*.py module here; configuring the build registers it with CTest (label e2e),
+one test per method. Fixture scripts mark what ran with print("E2E", ...); GameRun.marks lists those
 lines in order.
 """
 
@@ -22,8 +22,9 @@ from dataclasses import dataclass, field
 from typing import Dict, List, Optional
 
 HERE = pathlib.Path(__file__).resolve().parent
+REPOSITORY = HERE.parents[1]
 FIXTURES = HERE / "fixtures"
-EXECUTABLE = pathlib.Path(os.environ.get("GLOWMOTH_EXE", HERE.parents[1] / "build" / "glowmoth"))
+EXECUTABLE = pathlib.Path(os.environ.get("GLOWMOTH_EXE", REPOSITORY / "build" / "glowmoth"))
 XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
 
 # Lines that fixture scripts print to mark what ran, in order: print("E2E", ...).
@@ -74,16 +75,22 @@ def run_game(fixture: str, timeout: float = 30.0, display: bool = False,
              config: Optional[str] = None, env: Optional[Dict[str, str]] = None) -> GameRun:
     """Runs the game in a copy of fixtures/<fixture>; `config` seeds config.xml before the run.
 
+    An absolute `fixture` names a folder whose Assets/ alone is copied (the repository's own game).
+
     With `display`, the game gets an X display: the one the tests run under when DISPLAY is set
     (tools/test.sh starts Xvfb), else a private Xvfb server of its own.
     """
-    source = FIXTURES / fixture
+    source = pathlib.Path(fixture) if os.path.isabs(fixture) else FIXTURES / fixture
     if not source.is_dir():
         raise FileNotFoundError("no fixture folder %s" % source)
     with tempfile.TemporaryDirectory(prefix="glowmoth-e2e-") as scratch:
         work = pathlib.Path(scratch) / "game"
         data = pathlib.Path(scratch) / "data"
-        shutil.copytree(source, work)
+        if os.path.isabs(fixture):
+            shutil.copytree(source / "Assets", work / "Assets",
+                            ignore=shutil.ignore_patterns("__pycache__"))
+        else:
+            shutil.copytree(source, work)
         data.mkdir()
         settings = data / "Quillfen" / "config.xml"
         if config is not None:

@@ -2,7 +2,7 @@
 
 import unittest
 
-from glowmoth_e2e import GameTestCase
+from glowmoth_e2e import REPOSITORY, GameTestCase
 
 
 class ScriptHost(GameTestCase):
@@ -114,7 +114,10 @@ class ScriptHost(GameTestCase):
             "twin first first",
             "no script object None None",
             "unknown key -1",
-            "mover Update float", "main frame 1 1",
+            "self Initialize 3", "self PostInitialize",
+            # Deleting itself from its own Update: the Update completes, the object goes at the
+            # end of the frame.
+            "mover Update float", "self deletion asked True", "main frame 1 1", "self Unintiailize",
             "mover Update float", "main frame 2 2",
             "mover Unintiailize",  # the posted deletion, at the end of frame 2
             "main frame 3 2", "kept 2 None",
@@ -145,6 +148,16 @@ class ScriptHost(GameTestCase):
         self.assertEqual(run.config_value("Game", "Tutorial"), "False", "a stored value stays")
         self.assertEqual(run.config_value("E2E", "Answer"), "42")
         self.assertEqual(run.marks, ["tutorial False"])
+
+    def test_the_games_own_scripts_start_cleanly(self):
+        # The game runs until its window closes: the time limit ends this run.
+        run = self.run_game(str(REPOSITORY), timeout=5)
+        self.assertTrue(run.timed_out, "ended on its own with %s; stderr:\n%s" % (run.exit_code, run.stderr))
+        self.assertEqual(run.stdout, "")
+        for failure in ("Traceback", "Failed to load file", "Error importing", "Could not create module"):
+            self.assertNotIn(failure, run.stderr)
+        self.assertFalse(run.bytecode_written)
+        self.assertEqual(run.config_value("Game", "Tutorial"), "True", "the start-up save ran")
 
 
 if __name__ == "__main__":
