@@ -9,6 +9,7 @@
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
+#include "Objects/TwoPointTransform.h"
 #include "Platform/Display.h"
 #include "ScriptBinding/ScriptModuleConstants.h"
 #include "ScriptBinding/ScriptRegistration.h"
@@ -53,6 +54,7 @@ int main()
 
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+    objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
     engine->AddSystem(objectManager);

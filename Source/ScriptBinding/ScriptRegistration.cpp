@@ -11,6 +11,7 @@
 #include "Objects/GameStateManager.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
+#include "Objects/TwoPointTransform.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
@@ -212,7 +213,10 @@ void RegisterScriptFunctions()
     }
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
     // Physics: with the physics system.
-    // Light, DirectionalLight, TwoPointTransform: with the lights and built-in components.
+    // Light, DirectionalLight: with the lights.
+    // TwoPointTransform.SetColor: with the cylinder light.
+    BindScriptFunction<"TwoPointTransform", "SetPoint0">(&TwoPointTransformSetPoint0);
+    BindScriptFunction<"TwoPointTransform", "SetPoint1">(&TwoPointTransformSetPoint1);
     BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);
     BindScriptFunction<"Sound", "IsMute">(&SoundSystem::IsMute, sound);
     BindScriptFunction<"Sound", "GetMusicVolume">(&SoundSystem::GetMusicVolume, sound);
