@@ -4,6 +4,7 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Sprite.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
@@ -55,6 +56,7 @@ int main()
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
+    objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
     engine->AddSystem(objectManager);

@@ -4,6 +4,7 @@
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/Sprite.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
@@ -176,7 +177,16 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Graphics", "RemoveHint">(&Graphics::RemoveHint, graphics);
     if (graphics != nullptr)
         BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
-    // VisibleComponent, VisibleShield, Sprite: with the renderable components.
+    // VisibleComponent, VisibleShield: with the renderable components.
+    BindScriptFunction<"Sprite", "SetDynamicEmissiveColor">(&SpriteSetDynamicEmissiveColor);
+    BindScriptFunction<"Sprite", "SetSpecularColor">(&SpriteSetSpecularColor);
+    BindScriptFunction<"Sprite", "GetSpecularColor">(&SpriteGetSpecularColor);
+    BindScriptFunction<"Sprite", "InterpolateTo">(&SpriteInterpolateTo);
+    BindScriptFunction<"Sprite", "SetAlpha">(&SpriteSetAlpha);
+    BindScriptFunction<"Sprite", "GetAlpha">(&SpriteGetAlpha);
+    BindScriptFunction<"Sprite", "SetSpriteDiffuse">(&SpriteSetSpriteDiffuse);
+    BindScriptFunction<"Sprite", "GetDynamicDiffuseColor">(&SpriteGetDynamicDiffuseColor);
+    BindScriptFunction<"Sprite", "SetDynamicDiffuseColor">(&SpriteSetDynamicDiffuseColor);
     Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
     BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
     BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);
