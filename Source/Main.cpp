@@ -7,11 +7,13 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
+#include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
 #include "Graphics/VisibleShield.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -63,8 +65,10 @@ int main()
     objectManager->GetFactory().RegisterComponent("PointLight", new PointLight());
     objectManager->GetFactory().RegisterComponent("CylinderLight", new CylinderLight());
     objectManager->GetFactory().RegisterComponent("DirectionalLight", new DirectionalLight());
+    objectManager->GetFactory().RegisterComponent("HealthBar", static_cast<GOComponent*>(new HealthBar()));
     objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
+    objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
     engine->AddSystem(objectManager);

@@ -7,6 +7,7 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
+#include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
 #include "Graphics/VisibleShield.h"
 #include "Input/Cursor.h"
@@ -14,6 +15,7 @@
 #include "Input/WindowSystem.h"
 #include "Platform/Clock.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -151,7 +153,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "GetScaleY">(&ObjectManager::GetScaleY, objects);
     BindScriptFunction<"GameObject", "GetScaleZ">(&ObjectManager::GetScaleZ, objects);
     BindScriptFunction<"GameObject", "GetPyObject">(&GameObjectGetPyObject);
-    // SetHealth: with the health bar.
+    BindScriptFunction<"GameObject", "SetHealth">(&GameObjectSetHealth);
     BindScriptFunction<"GameObject", "SetPosition">(&ObjectManager::SetPosition, objects);
     BindScriptFunction<"GameObject", "SetPositionX">(&ObjectManager::SetPositionX, objects);
     BindScriptFunction<"GameObject", "SetPositionY">(&ObjectManager::SetPositionY, objects);
@@ -192,7 +194,15 @@ void RegisterScriptFunctions()
     BindScriptFunction<"VisibleShield", "SetMaxOffset">(&VisibleShieldSetMaxOffset);
     BindScriptFunction<"VisibleShield", "GetMinOffset">(&VisibleShieldGetMinOffset);
     BindScriptFunction<"VisibleShield", "SetMinOffset">(&VisibleShieldSetMinOffset);
-    // Sprite: with the renderable components.
+    BindScriptFunction<"Sprite", "SetDynamicEmissiveColor">(&SpriteSetDynamicEmissiveColor);
+    BindScriptFunction<"Sprite", "SetSpecularColor">(&SpriteSetSpecularColor);
+    BindScriptFunction<"Sprite", "GetSpecularColor">(&SpriteGetSpecularColor);
+    BindScriptFunction<"Sprite", "InterpolateTo">(&SpriteInterpolateTo);
+    BindScriptFunction<"Sprite", "SetAlpha">(&SpriteSetAlpha);
+    BindScriptFunction<"Sprite", "GetAlpha">(&SpriteGetAlpha);
+    BindScriptFunction<"Sprite", "SetSpriteDiffuse">(&SpriteSetSpriteDiffuse);
+    BindScriptFunction<"Sprite", "GetDynamicDiffuseColor">(&SpriteGetDynamicDiffuseColor);
+    BindScriptFunction<"Sprite", "SetDynamicDiffuseColor">(&SpriteSetDynamicDiffuseColor);
     Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
     BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
     BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);
