@@ -10,6 +10,8 @@
 #include "Graphics/ShaderEffect.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
+#include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
@@ -18,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -117,6 +120,74 @@ private:
     float reach_;
 };
 
+// Components that note which effect drew them, for the lists each pass walks.
+class RecordingVisible : public GraphicsVisible
+{
+public:
+    RecordingVisible(GameObject* owner, bool alpha, bool normalMap) : owner_(owner), alpha_(alpha), normalMap_(normalMap) {}
+    GameObject* GetDrawOwner() const override { return owner_; }
+    bool IsAlpha() const override { return alpha_; }
+    bool UsesNormalMap() const override { return normalMap_; }
+    void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix&) override
+    {
+        drawnBy.push_back(&effect);
+        const Mesh* quad = g_PrimativeCube.GetMesh();
+        device.SetStreamSource(quad->GetVertexBuffer(), sizeof(MeshVertex));
+        device.SetIndices(quad->GetIndexBuffer());
+    }
+    uint32_t GetVertexCount() const override { return g_PrimativeCube.GetMesh()->GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return g_PrimativeCube.GetMesh()->GetIndexCount(); }
+    std::vector<ShaderEffect*> drawnBy;
+
+private:
+    GameObject* owner_;
+    bool alpha_;
+    bool normalMap_;
+};
+
+class RecordingShield : public GraphicsShield
+{
+public:
+    void Draw(ShaderEffect& effect, RenderDevice&, const Matrix&) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingSprite : public GraphicsSprite
+{
+public:
+    void SetShaderParameters(ShaderEffect& effect, const Matrix&) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingDirectional : public GraphicsDirectionalLight
+{
+public:
+    void SetShaderParameters(const Matrix&, ShaderEffect& effect) override { drawnBy.push_back(&effect); }
+    std::vector<ShaderEffect*> drawnBy;
+};
+
+class RecordingLight : public GraphicsPointLight
+{
+public:
+    explicit RecordingLight(bool hasEnds) : hasEnds_(hasEnds) {}
+    void UpdateFlicker(double) override { ++flickers; }
+    void SetShaderParameters(ShaderEffect& effect) override { drawnBy.push_back(&effect); }
+    Vector3 GetOwnerPosition() const override { return {0.0f, 0.0f, 0.0f}; }
+    Vector3 GetCentreOffset() const override { return {0.0f, 0.0f, 0.0f}; }
+    float GetReach() const override { return 2.0f; }
+    bool GetEnds(Vector3& first, Vector3& second) const override
+    {
+        first = {-3.0f, 0.0f, 0.0f};
+        second = {3.0f, 0.0f, 1.0f};
+        return hasEnds_;
+    }
+    int flickers = 0;
+    std::vector<ShaderEffect*> drawnBy;
+
+private:
+    bool hasEnds_;
+};
+
 // A ground plane at y = 0 facing up, 100 units wide.
 std::unique_ptr<Mesh> GroundMesh()
 {
@@ -137,14 +208,20 @@ protected:
     {
         // A working folder of our own: the art is the repository's, the effect files copies the
         // test may edit.
-        fs::create_directories(fs::path(scratch.Path()) / "Assets");
-        fs::create_directory_symlink(RepositoryAssets() / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
+        const fs::path art = fs::path(scratch.Path()) / "Assets" / "Art";
+        fs::create_directories(art);
+        for (const char* folder : {"Fonts", "Textures", "Meshes"})
+            if (lightMeshes || std::string(folder) != "Meshes")
+                fs::create_directory_symlink(RepositoryAssets() / "Art" / folder, art / folder);
         fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
         fs::create_directories(fs::path(scratch.Path()) / "data");
         environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
+        // A broken effect's message box must not wait for a click.
+        environment.Set("QUILLFEN_HEADLESS", "1");
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
         engine->AddSystem(window);
@@ -152,6 +229,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics->ChangeResolution(WIDTH, HEIGHT, false);
         ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
     }
@@ -163,6 +241,8 @@ protected:
         textures.clear();
         meshes.clear();
         engine.reset();
+        // The renderer registered the hint font by its path relative to our working folder.
+        FontAtlas::ClearPrivateFontFiles();
         fs::current_path(previous);
     }
 
@@ -238,6 +318,7 @@ protected:
         graphics->AddPointLight(light.get());
     }
 
+    bool lightMeshes = true; // false: the working folder has no Assets/Art/Meshes/
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
 
@@ -302,6 +383,55 @@ TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     const int hintTop = int(0.8075f * HEIGHT);
     const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
+}
+
+TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
+{
+    RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
+        alpha(Object("b"), true, false), mapped(Object("c"), false, true);
+    RecordingShield shield;
+    RecordingSprite sprite;
+    RecordingDirectional directional;
+    RecordingLight point(false), cylinder(true), loose(false);
+    for (RecordingVisible* v : {&ground, &opaque, &alpha, &mapped})
+        graphics->AddVisible(v);
+    graphics->AddShield(&shield);
+    graphics->AddSprite(&sprite);
+    graphics->AddDirectionalLight(&directional);
+    graphics->AddPointLight(&point);
+    graphics->AddCylinderLight(&cylinder);
+    graphics->AddCylinderLight(&loose);
+    Frame();
+
+    FramePipeline& pipeline = *graphics->GetPipeline();
+    ShaderEffect* geometry = pipeline.GetEffect(0);
+    ShaderEffect* light = pipeline.GetEffect(1);
+    ShaderEffect* composite = pipeline.GetEffect(2);
+    using Effects = std::vector<ShaderEffect*>;
+    // A normal-mapped ground: the geometry pass's second pass, and the composite's first with the
+    // shields and the alpha list; never in the opaque or normal-mapped lists.
+    EXPECT_EQ(ground.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(opaque.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(mapped.drawnBy, (Effects{geometry, composite}));
+    EXPECT_EQ(alpha.drawnBy, (Effects{composite})) << "alpha objects stay out of the G-buffer";
+    EXPECT_EQ(shield.drawnBy, (Effects{composite}));
+    EXPECT_EQ(sprite.drawnBy, (Effects{composite}));
+    EXPECT_EQ(directional.drawnBy, (Effects{light}));
+    EXPECT_EQ(point.drawnBy, (Effects{light}));
+    EXPECT_EQ(point.flickers, 1);
+    EXPECT_EQ(cylinder.drawnBy, (Effects{light}));
+    EXPECT_EQ(cylinder.flickers, 1);
+    EXPECT_TRUE(loose.drawnBy.empty()) << "a cylinder light without its two points is not drawn";
+    EXPECT_EQ(loose.flickers, 0);
+
+    for (RecordingVisible* v : {&ground, &opaque, &alpha, &mapped})
+        graphics->RemoveVisible(v);
+    graphics->RemoveShield(&shield);
+    graphics->RemoveSprite(&sprite);
+    graphics->RemoveDirectionalLight(&directional);
+    graphics->RemovePointLight(&point);
+    graphics->RemoveCylinderLight(&cylinder);
+    graphics->RemoveCylinderLight(&loose);
 }
 
 TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
@@ -383,6 +513,33 @@ TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
         Project(0.0f, 4.0f, 0.0f, x, y);
         EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f) << "the box is still drawn at the new size";
     }
+}
+
+class PipelineWithoutLightMeshesTest : public PipelineTest
+{
+protected:
+    PipelineWithoutLightMeshesTest() { lightMeshes = false; }
+};
+
+TEST_F(PipelineWithoutLightMeshesTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
+{
+    BuildScene();
+    RecordingLight point(false), cylinder(true);
+    graphics->AddPointLight(&point);
+    graphics->AddCylinderLight(&cylinder);
+    LogCapture capture;
+    Frame();
+    Frame();
+    const std::vector<std::string> lines = capture.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARNING: Light mesh missing: Sphere.bin, those lights are not drawn"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARNING: Light mesh missing: Cube.bin, those lights are not drawn"), 1);
+    EXPECT_TRUE(point.drawnBy.empty());
+    EXPECT_TRUE(cylinder.drawnBy.empty());
+    int x = 0, y = 0;
+    Project(1.5f, 4.0f, 1.5f, x, y);
+    EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f) << "the rest of the frame is drawn";
+    graphics->RemovePointLight(&point);
+    graphics->RemoveCylinderLight(&cylinder);
 }
 
 } // namespace

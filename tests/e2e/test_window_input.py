@@ -250,7 +250,10 @@ class WindowInput(GameTestCase):
                 game.wait_for("mouse " + expected)
         # Mouse.SetPosition moves the system pointer to that point of the window, and reads it back.
         self.desktop.xdotool("windowfocus", "--sync", window)
-        self.desktop.xdotool("key", "p")
+        # Held until the scripts saw it: a press and release inside one frame never reads as triggered.
+        self.desktop.xdotool("keydown", "p")
+        game.wait_for("keys triggered [80]")
+        self.desktop.xdotool("keyup", "p")
         game.wait_for("mouse (0.125, 0.625)")
         self.assertIn("x:128 y:480 ", self.desktop.xdotool("getmouselocation"))
         self.close_and_check(game, window)

@@ -10,8 +10,9 @@ namespace
 {
 std::unordered_set<const OGLTexture*>& LiveTextures()
 {
-    static std::unordered_set<const OGLTexture*> live;
-    return live;
+    // Never destroyed: textures held by other static objects may go after it at exit.
+    static auto* live = new std::unordered_set<const OGLTexture*>();
+    return *live;
 }
 } // namespace
 
