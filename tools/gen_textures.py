@@ -5,7 +5,8 @@ TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing b
 needed and the output is the same on every run.
 
     tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png
-    tools/gen_textures.py --tests DIR    writes the test images into DIR
+    tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
+                                         tests/Platform/Gpu/OGLTextureFixtures/)
 """
 import argparse
 import os

@@ -10,7 +10,11 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ public:
             return;
         }
         SDL_GL_MakeCurrent(window_, context_);
+        PinGlDriver();
         OGLState::SetHasContext(true);
         glGenFramebuffers(1, &framebuffer_);
         glGenRenderbuffers(1, &color_);
@@ -65,6 +70,8 @@ public:
             SDL_DestroyWindow(window_);
         if (video_)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit(); // the last user: also ends what SDL keeps beside its subsystems
     }
 
     OGLTextureTestContext(const OGLTextureTestContext&) = delete;
@@ -97,6 +104,25 @@ public:
     int Height() const { return height_; }
 
 private:
+    // Keeps Mesa's driver libraries loaded once a context has loaded them. SDL unloads them with
+    // the last context, and their one-time allocations would then read as leaks (of an unknown
+    // module) to LeakSanitizer.
+    static void PinGlDriver()
+    {
+        std::vector<std::string> names;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* found) {
+                const char* name = info->dlpi_name;
+                if (name != nullptr && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                                        std::strstr(name, "libLLVM") || std::strstr(name, "libGLX_mesa")))
+                    static_cast<std::vector<std::string>*>(found)->push_back(name);
+                return 0;
+            },
+            &names);
+        for (const std::string& name : names)
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // the handle is kept on purpose
+    }
+
     int width_;
     int height_;
     bool video_ = false;
