@@ -7,6 +7,7 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
+#include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
 #include "Graphics/VisibleShield.h"
 #include "Input/InputSystem.h"
@@ -67,6 +68,7 @@ int main()
     objectManager->GetFactory().RegisterComponent("HealthBar", static_cast<GOComponent*>(new HealthBar()));
     objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
+    objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
     engine->AddSystem(objectManager);

@@ -8,7 +8,9 @@
 #include "Graphics/MeshResLoader.h"
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/PrimativeQuad.h"
+#include "Graphics/ScreenQuad.h"
 #include "Graphics/ShaderEffect.h"
+#include "Graphics/Texture.h"
 #include "Graphics/TextureLoader.h"
 #include "Platform/Gpu/GpuDevice.h"
 
@@ -409,7 +411,7 @@ void FramePipeline::PostPass()
         {
             DrawDebugLines();
             DrawHints();
-            // The UI quads are drawn here, over the hints, once the UI exists.
+            DrawScreenQuads(effect);
         }
         effect.EndPass();
     }
@@ -558,6 +560,27 @@ void FramePipeline::DrawHints()
     for (int i = 0; i < count; ++i)
         hintFont_.DrawText(items[i].text, TextRect{items[i].left, items[i].top, items[i].right, items[i].bottom},
                            TEXT_CENTER | TEXT_NOCLIP, items[i].colour);
+}
+
+void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
+{
+    for (const auto& [key, quad] : graphics_.GetScreenQuads())
+    {
+        if (quad->isHidden)
+            continue;
+        // Scaled about the top-left corner of the ±0.5 quad, then moved there; y grows downwards.
+        Matrix model = MatrixTranslation(0.5f, -0.5f, 0.0f);
+        MatrixMultiply(model, model, MatrixScaling(quad->scale.x, quad->scale.y, 1.0f));
+        MatrixMultiply(model, model, MatrixTranslation(-0.5f, 0.5f, 0.0f));
+        MatrixMultiply(model, model, MatrixTranslation(quad->position.x, -quad->position.y, 0.0f));
+        effect.SetMatrix("gModel", model);
+        effect.SetFloat("AlphaModifier", &quad->alphaModifier);
+        BindScreenQuad();
+        if (quad->texture != nullptr)
+            effect.SetTexture("gSpecular", quad->texture->GetTexture());
+        effect.CommitChanges();
+        DrawScreenQuad();
+    }
 }
 
 void FramePipeline::DrawDebugText()

@@ -92,6 +92,7 @@ private:
     void DrawCylinderLights(ShaderEffect& effect, double dt);
     void DrawDebugLines();
     void DrawHints();
+    void DrawScreenQuads(ShaderEffect& effect);
     void DrawDebugText();
     void BindScreenQuad();
     void DrawScreenQuad();

@@ -155,6 +155,22 @@ void Graphics::AddShield(GraphicsShield* component) { AddOnce(shields_, componen
 void Graphics::RemoveShield(GraphicsShield* component) { RemoveFromDrawList(shields_, component); }
 void Graphics::AddSprite(GraphicsSprite* component) { AddOnce(sprites_, component); }
 void Graphics::RemoveSprite(GraphicsSprite* component) { RemoveFromDrawList(sprites_, component); }
+
+int Graphics::AddScreenQuad(ScreenQuad* quad)
+{
+    const int key = nextScreenQuadKey_++;
+    screenQuads_.emplace(key, quad);
+    return key;
+}
+
+bool Graphics::RemoveScreenQuad(int key, const ScreenQuad* quad)
+{
+    const auto entry = screenQuads_.find(key);
+    if (entry == screenQuads_.end() || entry->second != quad)
+        return false;
+    screenQuads_.erase(entry);
+    return true;
+}
 void Graphics::AddPointLight(GraphicsPointLight* component) { AddOnce(pointLights_, component); }
 void Graphics::RemovePointLight(GraphicsPointLight* component) { RemoveFromDrawList(pointLights_, component); }
 void Graphics::AddCylinderLight(GraphicsPointLight* component) { AddOnce(cylinderLights_, component); }

@@ -8,11 +8,13 @@
 #include "Graphics/HintDisplay.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 class FramePipeline;
 class GpuDevice;
+class ScreenQuad;
 
 /// The renderer: owns the camera, the debug overlay, the hints and the deferred frame pipeline (device,
 /// render targets, effects, fonts), and keeps the draw lists in which the renderable and light
@@ -55,6 +57,11 @@ public:
     void RemoveCylinderLight(GraphicsPointLight* component);
     void AddDirectionalLight(GraphicsDirectionalLight* component);
     void RemoveDirectionalLight(GraphicsDirectionalLight* component);
+    /// The UI's screen quads, drawn in ascending key order. Add gives the quad the next key (keys are
+    /// never reused); Remove erases the entry only when it holds that quad, and says whether it did.
+    int AddScreenQuad(ScreenQuad* quad);
+    bool RemoveScreenQuad(int key, const ScreenQuad* quad);
+    const std::map<int, ScreenQuad*>& GetScreenQuads() const { return screenQuads_; }
 
     /// Overwrites the first entry equal to component with the last one and drops the last; false
     /// (nothing changed) when the component is not listed.
@@ -154,6 +161,8 @@ private:
     std::vector<GraphicsPointLight*> pointLights_;
     std::vector<GraphicsPointLight*> cylinderLights_;
     std::vector<GraphicsDirectionalLight*> directionalLights_;
+    std::map<int, ScreenQuad*> screenQuads_;
+    int nextScreenQuadKey_ = 0;
 
     bool debugDrawing_ = false;
     bool bloom_ = true;

@@ -7,6 +7,7 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
+#include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
 #include "Graphics/VisibleShield.h"
 #include "Input/Cursor.h"
@@ -193,7 +194,15 @@ void RegisterScriptFunctions()
     BindScriptFunction<"VisibleShield", "SetMaxOffset">(&VisibleShieldSetMaxOffset);
     BindScriptFunction<"VisibleShield", "GetMinOffset">(&VisibleShieldGetMinOffset);
     BindScriptFunction<"VisibleShield", "SetMinOffset">(&VisibleShieldSetMinOffset);
-    // Sprite: with the renderable components.
+    BindScriptFunction<"Sprite", "SetDynamicEmissiveColor">(&SpriteSetDynamicEmissiveColor);
+    BindScriptFunction<"Sprite", "SetSpecularColor">(&SpriteSetSpecularColor);
+    BindScriptFunction<"Sprite", "GetSpecularColor">(&SpriteGetSpecularColor);
+    BindScriptFunction<"Sprite", "InterpolateTo">(&SpriteInterpolateTo);
+    BindScriptFunction<"Sprite", "SetAlpha">(&SpriteSetAlpha);
+    BindScriptFunction<"Sprite", "GetAlpha">(&SpriteGetAlpha);
+    BindScriptFunction<"Sprite", "SetSpriteDiffuse">(&SpriteSetSpriteDiffuse);
+    BindScriptFunction<"Sprite", "GetDynamicDiffuseColor">(&SpriteGetDynamicDiffuseColor);
+    BindScriptFunction<"Sprite", "SetDynamicDiffuseColor">(&SpriteSetDynamicDiffuseColor);
     Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
     BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
     BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);

@@ -10,6 +10,8 @@
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/GLTestWindow.h"
+#include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScratchFolder.h"
 
@@ -42,6 +44,8 @@ protected:
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        LogCapture quiet; // the test display's modes need not include the window's size
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
         engine->AddSystem(window);
@@ -49,6 +53,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics->ChangeResolution(WIDTH, HEIGHT, false);
         objects = new ObjectManager();
         objects->GetFactory().RegisterComponent("VisibleComponent", new VisibleComponent());

@@ -2,6 +2,7 @@
 
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/PrimativeQuad.h"
+#include "Graphics/VisibleShield.h"
 #include "Graphics/VisibleTestSupport.h"
 #include "Support/LogCapture.h"
 
@@ -361,4 +362,44 @@ TEST_F(VisibleComponentTest, BadNumbersInTheArchetypeAreSurvived)
     RecordingEffect effect;
     visible.WriteParameters(effect, device_, MatrixIdentity());
     EXPECT_EQ(effect.Names().size(), 10u);
+}
+
+// Objects made and destroyed every frame while the renderer walks its lists: what is listed is
+// always alive (the sanitizer build catches a dangling entry), and nothing stays behind.
+TEST_F(VisibleComponentTest, ObjectsMadeAndDestroyedEachFrameLeaveNoDanglingEntries)
+{
+    Archetype("<VisibleComponent/><VisibleComponent><Alpha>1</Alpha></VisibleComponent>"
+              "<VisibleComponent><UsesNormalMap>1</UsesNormalMap></VisibleComponent>"
+              "<VisibleShield><NumShells>3</NumShells></VisibleShield>");
+    std::vector<int> live;
+    RecordingEffect effect;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        live.push_back(Create());
+        live.push_back(Create());
+        if (frame % 3 == 2)
+        {
+            manager_->DestroyObject(live.front());
+            live.erase(live.begin());
+        }
+        manager_->DestroyObject(live.front());
+        live.erase(live.begin());
+        manager_->Update(0.016);
+        effect.calls.clear();
+        for (const auto* list : {&graphics_.GetOpaqueList(), &graphics_.GetAlphaList(), &graphics_.GetNormalMappedList()})
+        {
+            ASSERT_EQ(list->size(), live.size());
+            for (GraphicsVisible* visible : *list)
+                static_cast<VisibleComponent*>(visible)->WriteParameters(effect, device_, MatrixIdentity());
+        }
+        ASSERT_EQ(graphics_.GetShields().size(), live.size());
+        for (GraphicsShield* shield : graphics_.GetShields())
+            static_cast<VisibleShield*>(shield)->DrawShells(effect, device_, MatrixIdentity());
+    }
+    for (int id : live)
+        manager_->DestroyObject(id);
+    EXPECT_TRUE(graphics_.GetOpaqueList().empty());
+    EXPECT_TRUE(graphics_.GetAlphaList().empty());
+    EXPECT_TRUE(graphics_.GetNormalMappedList().empty());
+    EXPECT_TRUE(graphics_.GetShields().empty());
 }

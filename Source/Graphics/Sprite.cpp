@@ -1,0 +1,222 @@
+#include "Graphics/Sprite.h"
+
+#include "Core/BaseSerializer.h"
+#include "Core/CoreEngine.h"
+#include "Core/ResourceManager.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/ShaderEffect.h"
+#include "Graphics/Texture.h"
+#include "Objects/GameObject.h"
+#include "Objects/ObjectManager.h"
+
+#include <cmath>
+
+namespace
+{
+Texture* FindTexture(const String& name)
+{
+    if (name.Length() == 0 || g_Engine == nullptr)
+        return nullptr;
+    return g_Engine->GetResources().GetTexture(SafeCStr(name));
+}
+
+Sprite* FindSprite(int id)
+{
+    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
+    return object != nullptr ? object->GetComponent<Sprite>() : nullptr;
+}
+
+void ReadColour(BaseSerializer& serializer, const char* name, Vector3d& colour)
+{
+    if (serializer.GoToChild(name))
+    {
+        SerializeVector3d(colour, serializer);
+        serializer.GoToParent();
+    }
+}
+
+void ReadName(BaseSerializer& serializer, const char* name, String& text)
+{
+    if (serializer.GoToChild(name))
+    {
+        ReadElementText(serializer, text);
+        serializer.GoToParent();
+    }
+}
+
+void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
+{
+    const float value[3] = {colour.x, colour.y, colour.z};
+    effect.SetValue(name, value, sizeof(value));
+}
+
+void SetTexture(ShaderEffect& effect, const char* name, const Texture* texture)
+{
+    if (texture != nullptr)
+        effect.SetTexture(name, texture->GetTexture());
+}
+} // namespace
+
+GOComponent* Sprite::Clone(GameObject* owner)
+{
+    auto* copy = new Sprite(owner);
+    copy->diffuseName_ = diffuseName_;
+    copy->emissiveName_ = emissiveName_;
+    copy->dynamicEmissiveName_ = dynamicEmissiveName_;
+    copy->diffuse_ = diffuse_;
+    copy->emissive_ = emissive_;
+    copy->dynamicEmissive_ = dynamicEmissive_;
+    copy->alphaModifier_ = alphaModifier_;
+    copy->specularColor_ = specularColor_;
+    copy->dynamicEmissiveColor_ = dynamicEmissiveColor_;
+    copy->dynamicDiffuseColor_ = dynamicDiffuseColor_;
+    copy->fade_ = fade_;
+    return copy;
+}
+
+void Sprite::Initialize()
+{
+    diffuse_ = FindTexture(diffuseName_);
+    emissive_ = FindTexture(emissiveName_);
+    dynamicEmissive_ = FindTexture(dynamicEmissiveName_);
+    if (g_Graphics != nullptr)
+        g_Graphics->AddSprite(this);
+}
+
+void Sprite::Update(double dt) { fade_.Step(dt, dynamicEmissiveColor_); }
+
+void Sprite::Uninitialize()
+{
+    if (g_Graphics != nullptr)
+        g_Graphics->RemoveSprite(this);
+}
+
+void Sprite::Serialize(BaseSerializer& serializer)
+{
+    ReadName(serializer, "Diffuse", diffuseName_);
+    ReadName(serializer, "Emissive", emissiveName_);
+    ReadName(serializer, "DynamicEmissive", dynamicEmissiveName_);
+    ReadColour(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
+    ReadColour(serializer, "SpecularColor", specularColor_);
+    if (serializer.GoToChild("AlphaModifier"))
+    {
+        serializer.Serialize(alphaModifier_);
+        serializer.GoToParent();
+    }
+    ReadColour(serializer, "DynamicDiffuseColor", dynamicDiffuseColor_);
+}
+
+Matrix Sprite::ModelMatrix() const
+{
+    if (owner_ == nullptr)
+        return MatrixIdentity();
+    const Vector3d& scale = owner_->GetScale();
+    const Vector3d& position = owner_->GetPosition();
+    const float angle = owner_->GetRotation().y;
+    // The lay-flat turn in double precision, stored as floats.
+    const float cx = static_cast<float>(std::cos(LAY_FLAT_ANGLE));
+    const float sx = static_cast<float>(std::sin(LAY_FLAT_ANGLE));
+    const float cy = std::cos(angle);
+    const float sy = std::sin(angle);
+    const Matrix rx{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, cx, sx, 0.0f}, {0.0f, -sx, cx, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+    const Matrix ry{{{cy, 0.0f, -sy, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {sy, 0.0f, cy, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+    Matrix model = MatrixScaling(scale.x, scale.y, scale.z);
+    MatrixMultiply(model, model, rx);
+    MatrixMultiply(model, model, ry);
+    MatrixMultiply(model, model, MatrixTranslation(position.x, position.y, position.z));
+    return model;
+}
+
+void Sprite::SetShaderParameters(ShaderEffect& effect, const Matrix& view)
+{
+    effect.SetValue("AlphaModifier", &alphaModifier_, sizeof(alphaModifier_));
+    SetColour(effect, "gSpecularColor", specularColor_);
+    SetColour(effect, "gDynamicEmissiveColor", dynamicEmissiveColor_);
+    SetColour(effect, "gDynamicDiffuseColor", dynamicDiffuseColor_);
+    const Matrix model = ModelMatrix();
+    effect.SetMatrix("gModel", model);
+    Matrix modelView;
+    MatrixMultiply(modelView, model, view);
+    effect.SetMatrix("gModelView", modelView);
+    SetTexture(effect, "gDiffuse", diffuse_);
+    SetTexture(effect, "gEmissive", emissive_);
+    SetTexture(effect, "gDynamicEmissive", dynamicEmissive_);
+}
+
+bool Sprite::SetDiffuseTexture(const char* file)
+{
+    const String name(file);
+    Texture* texture = FindTexture(name);
+    if (texture == nullptr)
+        return false;
+    diffuseName_ = name;
+    diffuse_ = texture;
+    return true;
+}
+
+void SpriteSetDynamicEmissiveColor(int id, float r, float g, float b)
+{
+    if (Sprite* sprite = FindSprite(id))
+        sprite->SetDynamicEmissiveColor(Vector3d{r, g, b});
+}
+
+void SpriteSetSpecularColor(int id, float r, float g, float b)
+{
+    if (Sprite* sprite = FindSprite(id))
+        sprite->SetSpecularColor(Vector3d{r, g, b});
+}
+
+Vector3d SpriteGetSpecularColor(int id)
+{
+    const Sprite* sprite = FindSprite(id);
+    return sprite != nullptr ? sprite->GetSpecularColor() : Vector3d{-1.0f, -1.0f, -1.0f};
+}
+
+void SpriteInterpolateTo(int id, float r, float g, float b, double seconds)
+{
+    if (Sprite* sprite = FindSprite(id))
+        sprite->InterpolateTo(Vector3d{r, g, b}, seconds);
+}
+
+void SpriteSetAlpha(int id, float alpha)
+{
+    if (Sprite* sprite = FindSprite(id))
+        sprite->SetAlpha(alpha);
+}
+
+float SpriteGetAlpha(int id)
+{
+    const Sprite* sprite = FindSprite(id);
+    return sprite != nullptr ? sprite->GetAlpha() : 0.0f;
+}
+
+bool SpriteSetSpriteDiffuse(int id, const char* file)
+{
+    Sprite* sprite = FindSprite(id);
+    return sprite != nullptr && sprite->SetDiffuseTexture(file);
+}
+
+float SpriteGetDynamicDiffuseColor(int id, int component)
+{
+    const Sprite* sprite = FindSprite(id);
+    if (sprite == nullptr)
+        return 0.0f;
+    const Vector3d& colour = sprite->GetDynamicDiffuseColor();
+    switch (component)
+    {
+    case 0:
+        return colour.x;
+    case 1:
+        return colour.y;
+    case 2:
+        return colour.z;
+    default:
+        return 0.0f;
+    }
+}
+
+void SpriteSetDynamicDiffuseColor(int id, float r, float g, float b)
+{
+    if (Sprite* sprite = FindSprite(id))
+        sprite->SetDynamicDiffuseColor(Vector3d{r, g, b});
+}

@@ -1,0 +1,187 @@
+// Sprites in one deferred frame at 1280x720 on the GL device (Mesa's llvmpipe under Xvfb): 100 and
+// 1,000 sprite components beside the frame with nothing drawn. Reports ms per frame, the cost per
+// sprite ((frame - empty) / count) and its ratio to the empty frame, and allocations per frame after
+// the warm-up (counted through a replaced operator new; the figure to see is 0). BM_Parameters is the
+// CPU side alone: the sprites' parameters set on the composite effect, without a draw.
+// Run from anywhere under a display: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_SpriteBench
+#include "Core/CoreEngine.h"
+#include "Graphics/FramePipeline.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/ShaderEffect.h"
+#include "Graphics/Sprite.h"
+#include "Input/WindowSystem.h"
+#include "Objects/GameObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace
+{
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+constexpr int SPRITE_COUNTS[] = {100, 1000};
+
+// The renderer on a real window, with sprites spread over what the start-up camera sees.
+struct Scene
+{
+    std::unique_ptr<CoreEngine> engine;
+    Graphics* graphics = nullptr;
+    std::vector<std::unique_ptr<GameObject>> owners;
+    std::vector<std::unique_ptr<Sprite>> sprites;
+
+    bool Create()
+    {
+        engine = std::make_unique<CoreEngine>();
+        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
+        engine->AddSystem(window);
+        if (!window->HasWindow())
+            return false;
+        graphics = new Graphics();
+        engine->AddSystem(graphics);
+        if (graphics->GetPipeline() == nullptr)
+            return false;
+        graphics->ChangeResolution(WIDTH, HEIGHT, false);
+        for (int i = 0; i < 1000; ++i)
+        {
+            owners.push_back(std::make_unique<GameObject>());
+            GameObject& owner = *owners.back();
+            owner.SetPosition(Vector3d{-20.0f + float(i % 40), 0.0f, -11.0f + float(i / 40) * 0.9f});
+            owner.SetRotation(Vector3d{0.0f, float(i) * 0.1f, 0.0f});
+            owner.SetScale(Vector3d{0.8f, 0.8f, 0.8f});
+            sprites.push_back(std::make_unique<Sprite>(&owner));
+        }
+        return true;
+    }
+
+    void Set(int count)
+    {
+        for (auto& sprite : sprites)
+            sprite->Uninitialize();
+        for (int i = 0; i < count; ++i)
+            sprites[size_t(i)]->Initialize();
+    }
+
+    void Destroy()
+    {
+        if (graphics != nullptr)
+            Set(0);
+        engine.reset();
+    }
+};
+
+Scene g_Scene;
+double g_EmptyFrameMs = 0.0;
+
+double MeasureEmptyFrame()
+{
+    g_Scene.Set(0);
+    for (int i = 0; i < 10; ++i)
+        g_Scene.graphics->Update(0.016);
+    const int frames = 60;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        g_Scene.graphics->Update(0.016);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    g_Scene.Set(count);
+    for (int i = 0; i < 3; ++i)
+        g_Scene.graphics->Update(0.016); // the first frames fill caches
+    const long allocationsBefore = g_allocations.load();
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        g_Scene.graphics->Update(0.016);
+        ++frames;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      double(frames > 0 ? frames : 1);
+    state.counters["ms_per_frame"] = ms;
+    state.counters["ratio_to_empty"] = g_EmptyFrameMs > 0.0 ? ms / g_EmptyFrameMs : 0.0;
+    if (count > 0)
+    {
+        const double each = (ms - g_EmptyFrameMs) / count;
+        state.counters["ms_per_sprite"] = each;
+        state.counters["per_sprite_to_empty"] = g_EmptyFrameMs > 0.0 ? each / g_EmptyFrameMs : 0.0;
+    }
+    state.counters["allocs_per_frame"] =
+        double(g_allocations.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
+}
+
+// The CPU side: every listed sprite's parameters on the composite effect, no draw.
+void BM_Parameters(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    g_Scene.Set(count);
+    ShaderEffect& effect = *g_Scene.graphics->GetPipeline()->GetEffect(2);
+    const Matrix& view = g_Scene.graphics->GetView();
+    const std::vector<GraphicsSprite*>& list = g_Scene.graphics->GetSprites();
+    for (GraphicsSprite* sprite : list)
+        sprite->SetShaderParameters(effect, view);
+    const long allocationsBefore = g_allocations.load();
+    long rounds = 0;
+    for (auto _ : state)
+    {
+        for (GraphicsSprite* sprite : list)
+            sprite->SetShaderParameters(effect, view);
+        ++rounds;
+    }
+    state.counters["allocs_per_round"] = double(g_allocations.load() - allocationsBefore) / double(rounds > 0 ? rounds : 1);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The effect files and textures are read from the repository's Assets/.
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path());
+    if (!g_Scene.Create())
+    {
+        std::fprintf(stderr, "ERROR: Could not create the renderer (is there a display?)\n");
+        return 1;
+    }
+    g_EmptyFrameMs = MeasureEmptyFrame();
+    std::fprintf(stderr, "empty frame: %.3f ms\n", g_EmptyFrameMs);
+    benchmark::RegisterBenchmark("BM_Frame_Empty", BM_Frame)->Arg(0)->ArgName("sprites");
+    for (int count : SPRITE_COUNTS)
+        benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(count)->ArgName("sprites");
+    for (int count : SPRITE_COUNTS)
+        benchmark::RegisterBenchmark("BM_Parameters", BM_Parameters)->Arg(count)->ArgName("sprites");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Scene.Destroy();
+    return 0;
+}

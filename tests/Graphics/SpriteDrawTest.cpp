@@ -1,0 +1,211 @@
+// Sprites and screen quads on the real GL device: a window on the test display (without one the
+// test fails), the renderer at 800x600 with its start-up camera, and the presented picture read back.
+#include "Core/CoreEngine.h"
+#include "Core/XMLReader.h"
+#include "Graphics/FramePipeline.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/ScreenQuad.h"
+#include "Graphics/Sprite.h"
+#include "Input/WindowSystem.h"
+#include "Objects/GameObject.h"
+#include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/GLTestWindow.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+fs::path RepositoryAssets()
+{
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
+}
+
+struct Colour
+{
+    float r, g, b;
+};
+
+/// An uncompressed 32-bit TGA stored top row first: the top half red, the bottom half green.
+std::string TopRedBottomGreen(int width, int height)
+{
+    std::string file(18, '\0');
+    file[2] = 2; // true colour
+    file[12] = char(width);
+    file[14] = char(height);
+    file[16] = 32;
+    file[17] = 0x28; // 8 alpha bits, top-left origin
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const bool top = y < height / 2;
+            file += {char(0), char(top ? 0 : 255), char(top ? 255 : 0), char(255)}; // B, G, R, A
+        }
+    return file;
+}
+
+class SpriteDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path art = fs::path(scratch.Path()) / "Assets" / "Art";
+        fs::create_directories(art / "Textures");
+        for (const char* name : {"Default.png", "ZeroBlack.png", "red.png"})
+            fs::copy_file(RepositoryAssets() / "Art" / "Textures" / name, art / "Textures" / name);
+        scratch.Write("Assets/Art/Textures/Marker.tga", TopRedBottomGreen(4, 8));
+        fs::create_directory_symlink(RepositoryAssets() / "Art" / "Fonts", art / "Fonts");
+        fs::create_directory_symlink(RepositoryAssets() / "Art" / "Meshes", art / "Meshes");
+        fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
+        fs::create_directories(fs::path(scratch.Path()) / "data");
+        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
+        environment.Set("QUILLFEN_HEADLESS", "1");
+        previous = fs::current_path();
+        fs::current_path(scratch.Path());
+
+        PrepareGLTestProcess();
+        engine = std::make_unique<CoreEngine>();
+        window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
+        engine->AddSystem(window);
+        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
+        graphics = new Graphics();
+        engine->AddSystem(graphics);
+        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
+        graphics->ChangeResolution(WIDTH, HEIGHT, false);
+        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        FontAtlas::ClearPrivateFontFiles();
+        fs::current_path(previous);
+    }
+
+    void Frame()
+    {
+        graphics->Update(0.016);
+        int w = 0, h = 0;
+        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
+        ASSERT_EQ(w, WIDTH);
+        ASSERT_EQ(h, HEIGHT);
+    }
+
+    /// Pixel (x, y), y from the top, as the read-back rows come.
+    Colour At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * WIDTH + size_t(x)) * 4;
+        return Colour{pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    /// How many pixels of row y (or of column x) pass the test.
+    template<class Test> int CountRow(int y, Test test) const
+    {
+        int count = 0;
+        for (int x = 0; x < WIDTH; ++x)
+            count += test(At(x, y)) ? 1 : 0;
+        return count;
+    }
+    template<class Test> int CountColumn(int x, Test test) const
+    {
+        int count = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            count += test(At(x, y)) ? 1 : 0;
+        return count;
+    }
+
+    static constexpr int WIDTH = 800;
+    static constexpr int HEIGHT = 600;
+
+    ScratchFolder scratch;
+    ScopedEnvironment environment;
+    fs::path previous;
+    std::unique_ptr<CoreEngine> engine;
+    WindowSystem* window = nullptr;
+    Graphics* graphics = nullptr;
+    std::vector<float> pixels;
+};
+
+bool Red(const Colour& c) { return c.r > 0.5f && c.g < 0.2f; }
+bool Green(const Colour& c) { return c.g > 0.5f && c.r < 0.2f; }
+bool Shown(const Colour& c) { return std::max(c.r, c.g) > 0.3f; }
+
+} // namespace
+
+// Ground (x, 0, z) is near pixel (400 + 24.14 x, 300 + 24.14 z) from the start-up camera. An unlit
+// scene shows the sprite's emissive image alone.
+TEST_F(SpriteDrawTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
+{
+    scratch.Write("Marker.xml", "<Sprite><Diffuse>ZeroBlack.png</Diffuse><Emissive>Marker.tga</Emissive></Sprite>");
+    GameObject owner;
+    owner.SetScale(Vector3d{4, 4, 4});
+    Sprite sprite(&owner);
+    {
+        XMLReader reader((scratch / "Marker.xml").c_str());
+        sprite.Serialize(reader);
+    }
+    sprite.Initialize();
+    ASSERT_NE(sprite.GetEmissive(), nullptr);
+    Frame();
+
+    const int plusZ = 300 + 24, minusZ = 300 - 24; // z = +1 and z = -1
+    EXPECT_TRUE(Red(At(400, plusZ))) << "the image's top half lies toward +z";
+    EXPECT_TRUE(Green(At(400, minusZ)));
+    EXPECT_NEAR(CountRow(plusZ, Red), 96.6, 3.0) << "4 units wide";
+    EXPECT_NEAR(CountColumn(400, Shown), 96.6, 3.0) << "4 units deep";
+    EXPECT_FALSE(Shown(At(400, 300 + 60))) << "nothing beyond its edge";
+
+    // A turn about y by a quarter: the top half now toward +x (Ry takes +z to +x).
+    owner.SetRotation(Vector3d{0, 1.5707963f, 0});
+    Frame();
+    EXPECT_TRUE(Red(At(400 + 24, 300)));
+    EXPECT_TRUE(Green(At(400 - 24, 300)));
+    sprite.Uninitialize();
+}
+
+TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
+{
+    ScreenQuad red, black, hidden;
+    red.imageName = "red.png";
+    red.position = {0.25f, 0.5f};
+    red.scale = {0.5f, 0.25f};
+    red.isHidden = false;
+    black.imageName = "ZeroBlack.png";
+    black.position = {0.5f, 0.5f};
+    black.scale = {0.125f, 0.125f};
+    black.isHidden = false;
+    hidden = red; // over the black one, but hidden
+    hidden.position = {0.5f, 0.5f};
+    hidden.isHidden = true;
+    for (ScreenQuad* quad : {&red, &black, &hidden})
+        quad->Initialize();
+    Frame();
+
+    // Red covers x 200..600, y 300..450; black x 400..500, y 300..375.
+    EXPECT_TRUE(Red(At(250, 400)));
+    EXPECT_TRUE(Red(At(550, 310)));
+    EXPECT_FALSE(Shown(At(450, 340))) << "the later quad draws over the earlier one; the hidden one not at all";
+    EXPECT_FALSE(Shown(At(190, 400)));
+    EXPECT_FALSE(Shown(At(250, 290)));
+    EXPECT_FALSE(Shown(At(250, 460)));
+    EXPECT_EQ(CountRow(400, Red), 400);
+    EXPECT_EQ(CountColumn(250, Red), 150);
+
+    hidden.isHidden = false;
+    black.Uninitialize();
+    Frame();
+    EXPECT_TRUE(Red(At(450, 340)));
+    for (ScreenQuad* quad : {&red, &hidden})
+        quad->Uninitialize();
+}
