@@ -3,7 +3,10 @@
 // which systems may use one another during start-up, and their update order every frame.
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
+#include "Graphics/CylinderLight.h"
+#include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
@@ -55,6 +58,9 @@ int main()
 
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+    objectManager->GetFactory().RegisterComponent("PointLight", new PointLight());
+    objectManager->GetFactory().RegisterComponent("CylinderLight", new CylinderLight());
+    objectManager->GetFactory().RegisterComponent("DirectionalLight", new DirectionalLight());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
     objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 

@@ -177,9 +177,9 @@ double g_EmptyFrameMs = 0.0;
 double MeasureEmptyFrame()
 {
     g_Scene.Set(0, 0);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 60; ++i)
         g_Scene.graphics->Update(0.016);
-    const int frames = 60;
+    const int frames = 200;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         g_Scene.graphics->Update(0.016);
@@ -199,12 +199,13 @@ void BM_Frame(benchmark::State& state)
         g_Scene.graphics->Update(0.016);
         ++frames;
     }
+    // Read before the counters below, which allocate.
+    const long allocations = g_allocations.load() - allocationsBefore;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
                       double(frames > 0 ? frames : 1);
     state.counters["ms_per_frame"] = ms;
     state.counters["ratio_to_empty"] = g_EmptyFrameMs > 0.0 ? ms / g_EmptyFrameMs : 0.0;
-    state.counters["allocs_per_frame"] =
-        double(g_allocations.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames > 0 ? frames : 1);
 }
 
 } // namespace

@@ -506,8 +506,12 @@ void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
         const Vector3 c{(p0.x + p1.x) * 0.5f + o.x, (p0.y + p1.y) * 0.5f + o.y, (p0.z + p1.z) * 0.5f + o.z};
         const Vector3 a{p1.x + o.x - c.x, p1.y + o.y - c.y, p1.z + o.z - c.z};
         const float length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-        // Coinciding points have no axis: the box then has no length and no turn.
-        float theta = length > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, a.x / length))) : 0.0f;
+        if (!(length > 0.0f))
+            continue; // coinciding points light nothing; the flicker still advanced
+        // The turn is taken from above, so the box lies along the segment's ground projection; a
+        // vertical segment has none and keeps no turn.
+        const float flat = std::sqrt(a.x * a.x + a.z * a.z);
+        float theta = flat > 0.0f ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, a.x / flat))) : 0.0f;
         if (a.z >= 0.0f)
             theta = -theta;
         const float across = 2.0f * light->GetReach();

@@ -3,7 +3,10 @@
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
+#include "Graphics/CylinderLight.h"
+#include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
@@ -223,8 +226,31 @@ void RegisterScriptFunctions()
     }
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
     // Physics: with the physics system.
-    // Light, DirectionalLight: with the lights.
-    // TwoPointTransform.SetColor: with the cylinder light.
+    BindScriptFunction<"Light", "GetColorR">(&LightGetColorR);
+    BindScriptFunction<"Light", "GetColorG">(&LightGetColorG);
+    BindScriptFunction<"Light", "GetColorB">(&LightGetColorB);
+    BindScriptFunction<"Light", "GetOffsetX">(&LightGetOffsetX);
+    BindScriptFunction<"Light", "GetOffsetY">(&LightGetOffsetY);
+    BindScriptFunction<"Light", "GetOffsetZ">(&LightGetOffsetZ);
+    BindScriptFunction<"Light", "SetColor">(&LightSetColor);
+    BindScriptFunction<"Light", "SetMax">(&LightSetMax);
+    BindScriptFunction<"Light", "SetMin">(&LightSetMin);
+    BindScriptFunction<"Light", "InterpolateTo">(&LightInterpolateTo);
+    BindScriptFunction<"Light", "GetMax">(&LightGetMax);
+    BindScriptFunction<"Light", "GetMin">(&LightGetMin);
+    BindScriptFunction<"Light", "SetOffset">(&LightSetOffset);
+    BindScriptFunction<"DirectionalLight", "GetColorR">(&DirectionalLightGetColorR);
+    BindScriptFunction<"DirectionalLight", "GetColorG">(&DirectionalLightGetColorG);
+    BindScriptFunction<"DirectionalLight", "GetColorB">(&DirectionalLightGetColorB);
+    BindScriptFunction<"DirectionalLight", "SetColor">(&DirectionalLightSetColor);
+    BindScriptFunction<"DirectionalLight", "GetDirectionX">(&DirectionalLightGetDirectionX);
+    BindScriptFunction<"DirectionalLight", "GetDirectionY">(&DirectionalLightGetDirectionY);
+    BindScriptFunction<"DirectionalLight", "GetDirectionZ">(&DirectionalLightGetDirectionZ);
+    BindScriptFunction<"DirectionalLight", "SetDirection">(&DirectionalLightSetDirection);
+    BindScriptFunction<"DirectionalLight", "SetIntensity">(&DirectionalLightSetIntensity);
+    BindScriptFunction<"DirectionalLight", "GetIntensity">(&DirectionalLightGetIntensity);
+    BindScriptFunction<"DirectionalLight", "InterpolateIntensity">(&DirectionalLightInterpolateIntensity);
+    BindScriptFunction<"TwoPointTransform", "SetColor">(&TwoPointTransformSetColor);
     BindScriptFunction<"TwoPointTransform", "SetPoint0">(&TwoPointTransformSetPoint0);
     BindScriptFunction<"TwoPointTransform", "SetPoint1">(&TwoPointTransformSetPoint1);
     BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);

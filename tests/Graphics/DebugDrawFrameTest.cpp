@@ -7,6 +7,7 @@
 #include "Graphics/FramePipeline.h"
 #include "Graphics/Graphics.h"
 #include "Input/WindowSystem.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScratchFolder.h"
@@ -47,6 +48,7 @@ protected:
         fs::current_path(scratch_.Path());
 
         LogCapture quiet; // the test display's modes need not include the window's size
+        PrepareGLTestProcess();
         engine_ = std::make_unique<CoreEngine>();
         auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
         engine_->AddSystem(window);
@@ -54,6 +56,7 @@ protected:
         graphics_ = new Graphics();
         engine_->AddSystem(graphics_);
         ASSERT_NE(graphics_->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics_->ChangeResolution(WIDTH, HEIGHT, false);
         ASSERT_TRUE(graphics_->GetPipeline()->HasRenderTargets());
     }

@@ -10,6 +10,7 @@
 #include "ScriptBinding/ScriptRegistration.h"
 #include "Support/LogCapture.h"
 
+#include <filesystem>
 #include <memory>
 
 class DebugScriptFixture : public ScriptHostFixture
@@ -17,6 +18,10 @@ class DebugScriptFixture : public ScriptHostFixture
 protected:
     void Prepare() override
     {
+        // The repository's effect files: a technique that fails to verify would open a message box.
+        const std::filesystem::path assets =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
+        std::filesystem::create_directory_symlink(assets / "Shaders", Scratch() / "Assets/Shaders");
         InputTestEngine::Options options;
         options.modes = {{1280, 720}};
         options.desktop = {1280, 720};

@@ -11,6 +11,7 @@
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
@@ -19,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -206,8 +208,11 @@ protected:
     {
         // A working folder of our own: the art is the repository's, the effect files copies the
         // test may edit.
-        fs::create_directories(fs::path(scratch.Path()) / "Assets");
-        fs::create_directory_symlink(RepositoryAssets() / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
+        const fs::path art = fs::path(scratch.Path()) / "Assets" / "Art";
+        fs::create_directories(art);
+        for (const char* folder : {"Fonts", "Textures", "Meshes"})
+            if (lightMeshes || std::string(folder) != "Meshes")
+                fs::create_directory_symlink(RepositoryAssets() / "Art" / folder, art / folder);
         fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
         fs::create_directories(fs::path(scratch.Path()) / "data");
         environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
@@ -216,6 +221,7 @@ protected:
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
         engine->AddSystem(window);
@@ -223,6 +229,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics->ChangeResolution(WIDTH, HEIGHT, false);
         ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
     }
@@ -311,6 +318,7 @@ protected:
         graphics->AddPointLight(light.get());
     }
 
+    bool lightMeshes = true; // false: the working folder has no Assets/Art/Meshes/
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
 
@@ -505,6 +513,33 @@ TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
         Project(0.0f, 4.0f, 0.0f, x, y);
         EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f) << "the box is still drawn at the new size";
     }
+}
+
+class PipelineWithoutLightMeshesTest : public PipelineTest
+{
+protected:
+    PipelineWithoutLightMeshesTest() { lightMeshes = false; }
+};
+
+TEST_F(PipelineWithoutLightMeshesTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
+{
+    BuildScene();
+    RecordingLight point(false), cylinder(true);
+    graphics->AddPointLight(&point);
+    graphics->AddCylinderLight(&cylinder);
+    LogCapture capture;
+    Frame();
+    Frame();
+    const std::vector<std::string> lines = capture.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARNING: Light mesh missing: Sphere.bin, those lights are not drawn"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARNING: Light mesh missing: Cube.bin, those lights are not drawn"), 1);
+    EXPECT_TRUE(point.drawnBy.empty());
+    EXPECT_TRUE(cylinder.drawnBy.empty());
+    int x = 0, y = 0;
+    Project(1.5f, 4.0f, 1.5f, x, y);
+    EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f) << "the rest of the frame is drawn";
+    graphics->RemovePointLight(&point);
+    graphics->RemoveCylinderLight(&cylinder);
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+#include "Graphics/DirectionalLight.h"
+
+#include "Core/BaseSerializer.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/ShaderEffect.h"
+#include "Objects/GameObject.h"
+#include "Objects/ObjectManager.h"
+
+#include <cmath>
+
+namespace
+{
+DirectionalLight* FindLight(int id)
+{
+    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
+    return object != nullptr ? object->GetComponent<DirectionalLight>() : nullptr;
+}
+
+void ReadFloat(BaseSerializer& s, const char* name, float& value)
+{
+    if (s.GoToChild(name))
+    {
+        s.Serialize(value);
+        s.GoToParent();
+    }
+}
+
+void ReadVector(BaseSerializer& s, const char* name, Vector3d& value)
+{
+    if (s.GoToChild(name))
+    {
+        SerializeVector3d(value, s);
+        s.GoToParent();
+    }
+}
+} // namespace
+
+DirectionalLight::~DirectionalLight()
+{
+    // A light deleted without Uninitialize must not stay in the renderer's list.
+    Uninitialize();
+}
+
+GOComponent* DirectionalLight::Clone(GameObject* owner)
+{
+    auto* copy = new DirectionalLight(owner);
+    copy->color_ = color_;
+    copy->direction_ = direction_;
+    copy->intensity_ = intensity_;
+    copy->fade_ = fade_;
+    copy->specularFactor_ = specularFactor_;
+    copy->specularScalar_ = specularScalar_;
+    return copy;
+}
+
+void DirectionalLight::Initialize()
+{
+    if (g_Graphics == nullptr)
+        return;
+    g_Graphics->AddDirectionalLight(this);
+    listed_ = true;
+}
+
+void DirectionalLight::Update(double dt)
+{
+    fade_.Step(dt, intensity_);
+}
+
+void DirectionalLight::Uninitialize()
+{
+    if (listed_ && g_Graphics != nullptr)
+        g_Graphics->RemoveDirectionalLight(this);
+    listed_ = false;
+}
+
+void DirectionalLight::Serialize(BaseSerializer& serializer)
+{
+    ReadVector(serializer, "Color", color_);
+    ReadFloat(serializer, "Intensity", intensity_);
+    ReadVector(serializer, "Direction", direction_);
+    ReadFloat(serializer, "SpecularFactor", specularFactor_);
+    ReadFloat(serializer, "SpecularScalar", specularScalar_);
+}
+
+void DirectionalLight::SetShaderParameters(const Matrix& view, ShaderEffect& effect)
+{
+    const float color[3] = {color_.x * intensity_, color_.y * intensity_, color_.z * intensity_};
+    effect.SetValue("gColor", color, sizeof(color));
+
+    const Vector3d& d = direction_;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    // No direction at all would be 0/0: shine straight down as a new light does.
+    Vector4 toLight{0.0f, 1.0f, 0.0f, 0.0f};
+    if (length > 0.0f)
+        toLight = Vector4{-d.x / length, -d.y / length, -d.z / length, 0.0f};
+    const Vector4 toLightCam = Vector4Transform(toLight, view);
+    effect.SetValue("gLightPos_cam", &toLightCam, sizeof(toLightCam));
+
+    const float scalar = specularScalar_ * intensity_;
+    effect.SetValue("gSpecularFactor", &specularFactor_, sizeof(specularFactor_));
+    effect.SetValue("gSpecularScalar", &scalar, sizeof(scalar));
+}
+
+float DirectionalLightGetColorR(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetColor().x : 0.0f;
+}
+
+float DirectionalLightGetColorG(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetColor().y : 0.0f;
+}
+
+float DirectionalLightGetColorB(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetColor().z : 0.0f;
+}
+
+void DirectionalLightSetColor(int id, float r, float g, float b)
+{
+    if (DirectionalLight* light = FindLight(id))
+        light->SetColor(Vector3d{r, g, b});
+}
+
+float DirectionalLightGetDirectionX(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetDirection().x : 0.0f;
+}
+
+float DirectionalLightGetDirectionY(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetDirection().y : 0.0f;
+}
+
+float DirectionalLightGetDirectionZ(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetDirection().z : 0.0f;
+}
+
+void DirectionalLightSetDirection(int id, float x, float y, float z)
+{
+    if (DirectionalLight* light = FindLight(id))
+        light->SetDirection(Vector3d{x, y, z});
+}
+
+void DirectionalLightSetIntensity(int id, float intensity)
+{
+    if (DirectionalLight* light = FindLight(id))
+        light->SetIntensity(intensity);
+}
+
+float DirectionalLightGetIntensity(int id)
+{
+    const DirectionalLight* light = FindLight(id);
+    return light != nullptr ? light->GetIntensity() : 0.0f;
+}
+
+void DirectionalLightInterpolateIntensity(int id, float target, double seconds)
+{
+    if (DirectionalLight* light = FindLight(id))
+        light->InterpolateIntensity(target, seconds);
+}
