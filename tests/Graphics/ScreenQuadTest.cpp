@@ -113,7 +113,13 @@ TEST_F(ScreenQuadTest, OnlyTheQuadHoldingAKeyLeavesTheMap)
     original.Uninitialize();
     original.Uninitialize();
     EXPECT_EQ(Map(), (Entries{{key + 1, &clone}}));
-    clone.Uninitialize();
+
+    // A quad destroyed while listed leaves the map; a copy sharing its key going away does not.
+    std::unique_ptr<GOComponent> second(clone.Clone(nullptr));
+    second.reset();
+    EXPECT_EQ(Map(), (Entries{{key + 1, &clone}}));
+    copy.reset();
+    EXPECT_TRUE(graphics_.GetScreenQuads().empty());
 }
 
 TEST_F(ScreenQuadTest, ReadsItsOptionalElementsAndSwapsTexturesOnlyWhenTheyResolve)

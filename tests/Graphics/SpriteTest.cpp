@@ -150,6 +150,13 @@ TEST_F(SpriteTest, InitializeListsTheSpriteOnceAndDeletionTakesItOut)
     EXPECT_EQ(graphics_.GetSprites()[0], static_cast<GraphicsSprite*>(&b));
     manager_->DeleteAllObjects();
     EXPECT_TRUE(graphics_.GetSprites().empty());
+
+    // Objects deleted without their Uninitialize (a manager gone without shutting down) take their
+    // sprites out all the same: the renderer must not draw freed sprites.
+    Create("<Sprite/>");
+    ASSERT_EQ(graphics_.GetSprites().size(), 1u);
+    manager_.reset();
+    EXPECT_TRUE(graphics_.GetSprites().empty());
 }
 
 TEST_F(SpriteTest, FadeOfTheDynamicEmissiveColourLandsOnItsTarget)
