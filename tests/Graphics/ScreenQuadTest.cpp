@@ -34,6 +34,7 @@ protected:
             scratch_.Write(std::string("Textures/") + name, "not an image");
         engine_->GetResources().RegisterLoader(TextureLoader(&device_), (scratch_.Path() + "/Textures/").c_str());
     }
+    ~ScreenQuadTest() override { engine_->GetResources().ReleaseAll(); } // what the engine's shutdown does
 
     /// The map as (key, quad) pairs in drawing order.
     std::vector<std::pair<int, const ScreenQuad*>> Map() const

@@ -49,6 +49,7 @@ protected:
         engine_->GetResources().RegisterLoader(TextureLoader(&device_), (scratch_.Path() + "/Textures/").c_str());
         manager_->GetFactory().RegisterComponent("Sprite", new Sprite());
     }
+    ~SpriteTest() override { engine_->GetResources().ReleaseAll(); } // what the engine's shutdown does
 
     /// A new archetype made of the given component elements (loaded archetypes are kept, so each
     /// gets its own name); returns a new object's id. marker_ names the last.
