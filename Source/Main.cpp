@@ -8,9 +8,12 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
+#include "Graphics/VisibleComponent.h"
+#include "Graphics/VisibleShield.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -58,9 +61,12 @@ int main()
 
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+    objectManager->GetFactory().RegisterComponent("VisibleComponent", new VisibleComponent());
     objectManager->GetFactory().RegisterComponent("PointLight", new PointLight());
     objectManager->GetFactory().RegisterComponent("CylinderLight", new CylinderLight());
     objectManager->GetFactory().RegisterComponent("DirectionalLight", new DirectionalLight());
+    objectManager->GetFactory().RegisterComponent("HealthBar", static_cast<GOComponent*>(new HealthBar()));
+    objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
     objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 

@@ -8,11 +8,14 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
+#include "Graphics/VisibleComponent.h"
+#include "Graphics/VisibleShield.h"
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Platform/Clock.h"
 #include "Objects/GameStateManager.h"
+#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -150,7 +153,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "GetScaleY">(&ObjectManager::GetScaleY, objects);
     BindScriptFunction<"GameObject", "GetScaleZ">(&ObjectManager::GetScaleZ, objects);
     BindScriptFunction<"GameObject", "GetPyObject">(&GameObjectGetPyObject);
-    // SetHealth: with the health bar.
+    BindScriptFunction<"GameObject", "SetHealth">(&GameObjectSetHealth);
     BindScriptFunction<"GameObject", "SetPosition">(&ObjectManager::SetPosition, objects);
     BindScriptFunction<"GameObject", "SetPositionX">(&ObjectManager::SetPositionX, objects);
     BindScriptFunction<"GameObject", "SetPositionY">(&ObjectManager::SetPositionY, objects);
@@ -171,16 +174,26 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Graphics", "DrawDebugLine">(&GraphicsDrawDebugLine);
     BindScriptFunction<"Graphics", "DrawScreenText">(&GraphicsDrawScreenText);
     BindScriptFunction<"Graphics", "DrawWorldText">(&GraphicsDrawWorldText);
+    BindScriptFunction<"Graphics", "SetDiffuseTexture">(&GraphicsSetDiffuseTexture);
     BindScriptFunction<"Graphics", "SetResolution">(&GraphicsSetResolution);
     BindScriptFunction<"Graphics", "ToggleBlur">(&GraphicsToggleBlur);
     BindScriptFunction<"Graphics", "ToggleDebugDraw">(&GraphicsToggleDebugDraw);
     BindScriptFunction<"Graphics", "ToggleSkyBox">(&GraphicsToggleSkyBox);
+    BindScriptFunction<"Graphics", "SetAlpha">(&GraphicsSetAlpha);
+    BindScriptFunction<"Graphics", "GetAlpha">(&GraphicsGetAlpha);
     BindScriptFunction<"Graphics", "SetHint">(&Graphics::SetHint, graphics);
     BindScriptFunction<"Graphics", "SetHintAdvanced">(&Graphics::SetHintAdvanced, graphics);
     BindScriptFunction<"Graphics", "RemoveHint">(&Graphics::RemoveHint, graphics);
     if (graphics != nullptr)
         BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
-    // VisibleComponent, VisibleShield: with the renderable components.
+    BindScriptFunction<"VisibleComponent", "SetDynamicEmissiveColor">(&VisibleComponentSetDynamicEmissiveColor);
+    BindScriptFunction<"VisibleComponent", "SetSpecularColor">(&VisibleComponentSetSpecularColor);
+    BindScriptFunction<"VisibleComponent", "GetSpecularColor">(&VisibleComponentGetSpecularColor);
+    BindScriptFunction<"VisibleComponent", "InterpolateTo">(&VisibleComponentInterpolateTo);
+    BindScriptFunction<"VisibleShield", "GetMaxOffset">(&VisibleShieldGetMaxOffset);
+    BindScriptFunction<"VisibleShield", "SetMaxOffset">(&VisibleShieldSetMaxOffset);
+    BindScriptFunction<"VisibleShield", "GetMinOffset">(&VisibleShieldGetMinOffset);
+    BindScriptFunction<"VisibleShield", "SetMinOffset">(&VisibleShieldSetMinOffset);
     BindScriptFunction<"Sprite", "SetDynamicEmissiveColor">(&SpriteSetDynamicEmissiveColor);
     BindScriptFunction<"Sprite", "SetSpecularColor">(&SpriteSetSpecularColor);
     BindScriptFunction<"Sprite", "GetSpecularColor">(&SpriteGetSpecularColor);

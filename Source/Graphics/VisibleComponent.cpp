@@ -1,0 +1,233 @@
+#include "Graphics/VisibleComponent.h"
+
+#include "Core/BaseSerializer.h"
+#include "Core/CoreEngine.h"
+#include "Core/ResourceManager.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PrimativeCube.h"
+#include "Graphics/ShaderEffect.h"
+#include "Objects/ObjectManager.h"
+
+#include <cmath>
+
+namespace
+{
+VisibleComponent* FindVisible(int id)
+{
+    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
+    return object != nullptr ? object->GetComponent<VisibleComponent>() : nullptr;
+}
+
+ResourceManager* Resources() { return g_Engine != nullptr ? &g_Engine->GetResources() : nullptr; }
+} // namespace
+
+Texture* ResolveTexture(const String& name)
+{
+    ResourceManager* resources = Resources();
+    if (name.Length() == 0 || resources == nullptr)
+        return nullptr;
+    return resources->GetTexture(name.CStr());
+}
+
+Mesh* ResolveMesh(const String& name, Mesh* current)
+{
+    if (name == "CUBE")
+        return g_PrimativeCube.GetMesh();
+    if (name.Length() == 0)
+        return current;
+    ResourceManager* resources = Resources();
+    return resources != nullptr ? resources->GetMesh(name.CStr()) : nullptr;
+}
+
+void ReadElementText(BaseSerializer& serializer, const char* element, String& text)
+{
+    if (serializer.GoToChild(element))
+    {
+        ReadElementText(serializer, text);
+        serializer.GoToParent();
+    }
+}
+
+void ReadElementBool(BaseSerializer& serializer, const char* element, bool& value)
+{
+    if (serializer.GoToChild(element))
+        ReadBool(serializer, value);
+}
+
+void ReadElementFloat(BaseSerializer& serializer, const char* element, float& value)
+{
+    if (serializer.GoToChild(element))
+    {
+        serializer.Serialize(value);
+        serializer.GoToParent();
+    }
+}
+
+void ReadElementVector2d(BaseSerializer& serializer, const char* element, Vector2d& value)
+{
+    if (serializer.GoToChild(element))
+        ReadVector2d(value, serializer);
+}
+
+void ReadElementVector3d(BaseSerializer& serializer, const char* element, Vector3d& value)
+{
+    if (serializer.GoToChild(element))
+    {
+        SerializeVector3d(value, serializer);
+        serializer.GoToParent();
+    }
+}
+
+Matrix ObjectWorldMatrix(const Vector3d& scale, const Vector3d& rotation, const Vector3d& position)
+{
+    const float cx = std::cos(rotation.x), sx = std::sin(rotation.x);
+    const float cy = std::cos(rotation.y), sy = std::sin(rotation.y);
+    const float cz = std::cos(rotation.z), sz = std::sin(rotation.z);
+    Matrix rx = MatrixIdentity(), ry = MatrixIdentity(), rz = MatrixIdentity();
+    rx.m[1][1] = cx; rx.m[1][2] = sx; rx.m[2][1] = -sx; rx.m[2][2] = cx;
+    ry.m[0][0] = cy; ry.m[0][2] = -sy; ry.m[2][0] = sy; ry.m[2][2] = cy;
+    rz.m[0][0] = cz; rz.m[0][1] = sz; rz.m[1][0] = -sz; rz.m[1][1] = cz;
+    Matrix a, b;
+    MatrixMultiply(a, MatrixScaling(scale.x, scale.y, scale.z), rx);
+    MatrixMultiply(b, a, ry);
+    MatrixMultiply(a, b, rz);
+    MatrixMultiply(b, a, MatrixTranslation(position.x, position.y, position.z));
+    return b;
+}
+
+void BindMesh(RenderDevice& device, const Mesh& mesh)
+{
+    device.SetVertexLayout(VertexLayout::Mesh);
+    device.SetStreamSource(mesh.GetVertexBuffer(), sizeof(MeshVertex));
+    device.SetIndices(mesh.GetIndexBuffer());
+}
+
+GOComponent* VisibleComponent::Clone(GameObject* owner)
+{
+    auto* copy = new VisibleComponent(*this);
+    copy->owner_ = owner;
+    return copy;
+}
+
+void VisibleComponent::Serialize(BaseSerializer& serializer)
+{
+    ReadElementText(serializer, "Mesh", meshName_);
+    ReadElementBool(serializer, "Alpha", alpha_);
+    ReadElementText(serializer, "Diffuse", diffuseName_);
+    ReadElementText(serializer, "Emissive", emissiveName_);
+    ReadElementText(serializer, "DynamicEmissive", dynamicEmissiveName_);
+    ReadElementVector2d(serializer, "TilingMultiplier", tiling_);
+    ReadElementBool(serializer, "IsLit", isLit_);
+    ReadElementFloat(serializer, "AlphaModifier", alphaModifier_);
+    ReadElementBool(serializer, "UsesNormalMap", usesNormalMap_);
+    ReadElementText(serializer, "NormalMap", normalMapName_);
+    ReadElementVector3d(serializer, "SpecularColor", specularColor_);
+    ReadElementVector3d(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
+}
+
+void VisibleComponent::Initialize()
+{
+    mesh_ = ResolveMesh(meshName_, mesh_);
+    if (diffuseName_.Length() != 0)
+        diffuse_ = ResolveTexture(diffuseName_);
+    if (emissiveName_.Length() != 0)
+        emissive_ = ResolveTexture(emissiveName_);
+    if (usesNormalMap_ && normalMapName_.Length() != 0)
+        normalMap_ = ResolveTexture(normalMapName_);
+    if (dynamicEmissiveName_.Length() != 0)
+        dynamicEmissive_ = ResolveTexture(dynamicEmissiveName_);
+    if (g_Graphics != nullptr)
+        g_Graphics->AddVisible(this);
+}
+
+void VisibleComponent::Update(double dt) { fade_.Step(dt, dynamicEmissiveColor_); }
+
+void VisibleComponent::Uninitialize()
+{
+    if (g_Graphics != nullptr)
+        g_Graphics->RemoveVisible(this);
+}
+
+void VisibleComponent::SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view)
+{
+    WriteParameters(effect, device, view);
+}
+
+uint32_t VisibleComponent::GetVertexCount() const
+{
+    return (mesh_ != nullptr ? mesh_ : g_PrimativeQuad.GetMesh())->GetVertexCount();
+}
+
+uint32_t VisibleComponent::GetIndexCount() const
+{
+    return (mesh_ != nullptr ? mesh_ : g_PrimativeQuad.GetMesh())->GetIndexCount();
+}
+
+bool VisibleComponent::SetMesh(const char* name)
+{
+    const String text(SafeCStr(name));
+    Mesh* mesh = text.Length() != 0 ? ResolveMesh(text, nullptr) : nullptr;
+    if (mesh == nullptr)
+        return false;
+    meshName_ = text;
+    mesh_ = mesh;
+    return true;
+}
+
+bool VisibleComponent::SetDiffuseTexture(const char* file)
+{
+    const String name(SafeCStr(file));
+    Texture* texture = ResolveTexture(name);
+    if (texture == nullptr)
+        return false;
+    diffuseName_ = name;
+    diffuse_ = texture;
+    return true;
+}
+
+void VisibleComponent::InterpolateTo(const Vector3d& target, double seconds)
+{
+    fade_.Begin(dynamicEmissiveColor_, target, seconds);
+}
+
+float GraphicsGetAlpha(int id)
+{
+    VisibleComponent* visible = FindVisible(id);
+    return visible != nullptr ? visible->GetAlphaModifier() : 0.0f;
+}
+
+void GraphicsSetAlpha(int id, float alpha)
+{
+    if (VisibleComponent* visible = FindVisible(id))
+        visible->SetAlphaModifier(alpha);
+}
+
+bool GraphicsSetDiffuseTexture(int id, const char* file)
+{
+    VisibleComponent* visible = FindVisible(id);
+    return visible != nullptr && visible->SetDiffuseTexture(file);
+}
+
+void VisibleComponentSetSpecularColor(int id, float r, float g, float b)
+{
+    if (VisibleComponent* visible = FindVisible(id))
+        visible->SetSpecularColor(Vector3d{r, g, b});
+}
+
+Vector3d VisibleComponentGetSpecularColor(int id)
+{
+    VisibleComponent* visible = FindVisible(id);
+    return visible != nullptr ? visible->GetSpecularColor() : Vector3d{-1.0f, -1.0f, -1.0f};
+}
+
+void VisibleComponentSetDynamicEmissiveColor(int id, float r, float g, float b)
+{
+    if (VisibleComponent* visible = FindVisible(id))
+        visible->SetDynamicEmissiveColor(Vector3d{r, g, b});
+}
+
+void VisibleComponentInterpolateTo(int id, float r, float g, float b, double seconds)
+{
+    if (VisibleComponent* visible = FindVisible(id))
+        visible->InterpolateTo(Vector3d{r, g, b}, seconds);
+}
