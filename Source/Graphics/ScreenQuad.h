@@ -18,6 +18,9 @@ public:
     static constexpr int NO_KEY = -1;
 
     ScreenQuad() = default;
+    /// Leaves the map also when the owner forgot Uninitialize, so the renderer never draws a
+    /// deleted quad.
+    ~ScreenQuad() override { Uninitialize(); }
 
     /// Copies every field, the draw key included; the copy is not in the map.
     GOComponent* Clone(GameObject* owner) override;

@@ -57,6 +57,8 @@ void SetTexture(ShaderEffect& effect, const char* name, const Texture* texture)
 }
 } // namespace
 
+Sprite::~Sprite() { Uninitialize(); }
+
 GOComponent* Sprite::Clone(GameObject* owner)
 {
     auto* copy = new Sprite(owner);

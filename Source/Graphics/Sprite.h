@@ -18,6 +18,9 @@ public:
     static constexpr double LAY_FLAT_ANGLE = 1.570795;
 
     explicit Sprite(GameObject* owner = nullptr) : GOComponent(owner) {}
+    /// Leaves the sprite list also when Uninitialize never ran (an object deleted without it), so
+    /// the renderer never draws a deleted sprite.
+    ~Sprite() override;
 
     /// Copies every setting, texture pointers and fade state included.
     GOComponent* Clone(GameObject* owner) override;

@@ -34,6 +34,7 @@ protected:
             scratch_.Write(std::string("Textures/") + name, "not an image");
         engine_->GetResources().RegisterLoader(TextureLoader(&device_), (scratch_.Path() + "/Textures/").c_str());
     }
+    ~ScreenQuadTest() override { engine_->GetResources().ReleaseAll(); } // what the engine's shutdown does
 
     /// The map as (key, quad) pairs in drawing order.
     std::vector<std::pair<int, const ScreenQuad*>> Map() const
@@ -113,7 +114,13 @@ TEST_F(ScreenQuadTest, OnlyTheQuadHoldingAKeyLeavesTheMap)
     original.Uninitialize();
     original.Uninitialize();
     EXPECT_EQ(Map(), (Entries{{key + 1, &clone}}));
-    clone.Uninitialize();
+
+    // A quad destroyed while listed leaves the map; a copy sharing its key going away does not.
+    std::unique_ptr<GOComponent> second(clone.Clone(nullptr));
+    second.reset();
+    EXPECT_EQ(Map(), (Entries{{key + 1, &clone}}));
+    copy.reset();
+    EXPECT_TRUE(graphics_.GetScreenQuads().empty());
 }
 
 TEST_F(ScreenQuadTest, ReadsItsOptionalElementsAndSwapsTexturesOnlyWhenTheyResolve)

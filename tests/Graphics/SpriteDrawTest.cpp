@@ -209,3 +209,30 @@ TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
     for (ScreenQuad* quad : {&red, &hidden})
         quad->Uninitialize();
 }
+
+// Made and deleted between frames, with or without Uninitialize: under the sanitizers nothing the
+// renderer walks may point at a freed sprite or quad.
+TEST_F(SpriteDrawTest, SpritesAndQuadsMadeAndDeletedEveryFrameLeaveNothingBehind)
+{
+    GameObject owner;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        auto sprite = std::make_unique<Sprite>(&owner);
+        auto quad = std::make_unique<ScreenQuad>();
+        sprite->Initialize();
+        quad->Initialize();
+        quad->isHidden = false;
+        Frame();
+        if (frame % 2 == 0)
+        {
+            sprite->Uninitialize();
+            quad->Uninitialize();
+        }
+        sprite.reset();
+        quad.reset();
+        EXPECT_TRUE(graphics->GetSprites().empty());
+        EXPECT_TRUE(graphics->GetScreenQuads().empty());
+        Frame();
+    }
+}

@@ -49,6 +49,7 @@ protected:
         engine_->GetResources().RegisterLoader(TextureLoader(&device_), (scratch_.Path() + "/Textures/").c_str());
         manager_->GetFactory().RegisterComponent("Sprite", new Sprite());
     }
+    ~SpriteTest() override { engine_->GetResources().ReleaseAll(); } // what the engine's shutdown does
 
     /// A new archetype made of the given component elements (loaded archetypes are kept, so each
     /// gets its own name); returns a new object's id. marker_ names the last.
@@ -149,6 +150,13 @@ TEST_F(SpriteTest, InitializeListsTheSpriteOnceAndDeletionTakesItOut)
     ASSERT_EQ(graphics_.GetSprites().size(), 1u);
     EXPECT_EQ(graphics_.GetSprites()[0], static_cast<GraphicsSprite*>(&b));
     manager_->DeleteAllObjects();
+    EXPECT_TRUE(graphics_.GetSprites().empty());
+
+    // Objects deleted without their Uninitialize (a manager gone without shutting down) take their
+    // sprites out all the same: the renderer must not draw freed sprites.
+    Create("<Sprite/>");
+    ASSERT_EQ(graphics_.GetSprites().size(), 1u);
+    manager_.reset();
     EXPECT_TRUE(graphics_.GetSprites().empty());
 }
 
