@@ -8,6 +8,7 @@
 #include "Input/WindowSystem.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
+#include "Platform/Gpu/GLTestWindow.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScratchFolder.h"
 
@@ -42,6 +43,7 @@ protected:
         previous = fs::current_path();
         fs::current_path(scratch.Path());
 
+        PrepareGLTestProcess();
         engine = std::make_unique<CoreEngine>();
         auto* window = new WindowSystem("Glowmoth", "QuillfenClass", 800, 600);
         engine->AddSystem(window);
@@ -52,6 +54,7 @@ protected:
         graphics = new Graphics();
         engine->AddSystem(graphics);
         ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
+        KeepGLDriverLoaded();
         graphics->ChangeResolution(800, 600, false);
         ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
     }
