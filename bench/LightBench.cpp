@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -21,24 +23,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace
 {
@@ -80,7 +64,7 @@ template <class Light> void RunFrames(benchmark::State& state, std::vector<Light
     };
     for (int i = 0; i < 3; ++i)
         frame();
-    const long before = g_allocations.load();
+    const long before = g_allocationCount.load();
     long frames = 0;
     for (auto _ : state)
     {
@@ -89,7 +73,7 @@ template <class Light> void RunFrames(benchmark::State& state, std::vector<Light
     }
     state.counters["ns_per_light"] =
         benchmark::Counter(double(frames) * double(lights.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = double(g_allocationCount.load() - before) / double(frames > 0 ? frames : 1);
 }
 
 // A light read from archetype text, as the factory would give it.

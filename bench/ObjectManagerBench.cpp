@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,6 @@
 
 namespace
 {
-std::atomic<unsigned long long> s_allocations{0};
 
 constexpr int OBJECT_COUNT = 10000;
 constexpr int COMPONENTS_PER_OBJECT = 3;
@@ -102,7 +103,7 @@ __attribute__((noinline)) void PlainObject::Update(double dt)
 
 void ReportAllocations(benchmark::State& state, unsigned long long before)
 {
-    const unsigned long long during = s_allocations.load(std::memory_order_relaxed) - before;
+    const unsigned long long during = g_allocationCount.load(std::memory_order_relaxed) - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(during) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
@@ -120,7 +121,7 @@ void BM_Update_Ours(benchmark::State& state)
         manager.AddObject(object);
     }
     manager.Update(0.016);
-    const unsigned long long before = s_allocations.load(std::memory_order_relaxed);
+    const unsigned long long before = g_allocationCount.load(std::memory_order_relaxed);
     for (auto _ : state)
     {
         manager.Update(0.016);
@@ -143,7 +144,7 @@ void BM_Update_Std(benchmark::State& state)
     }
     for (auto& object : objects)
         object->Update(0.016);
-    const unsigned long long before = s_allocations.load(std::memory_order_relaxed);
+    const unsigned long long before = g_allocationCount.load(std::memory_order_relaxed);
     for (auto _ : state)
     {
         for (std::size_t i = 0; i < objects.size(); ++i)
@@ -154,24 +155,5 @@ void BM_Update_Std(benchmark::State& state)
 }
 BENCHMARK(BM_Update_Std);
 } // namespace
-
-// Out of line, so the compiler never pairs a visible new with the free below.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,24 +25,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace
 {
@@ -191,7 +175,7 @@ void BM_Frame(benchmark::State& state)
     g_Scene.Set(int(state.range(0)), int(state.range(1)));
     for (int i = 0; i < 3; ++i)
         g_Scene.graphics->Update(0.016); // the first frames fill caches and upload meshes
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -200,7 +184,7 @@ void BM_Frame(benchmark::State& state)
         ++frames;
     }
     // Read before the counters below, which allocate.
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = g_allocationCount.load() - allocationsBefore;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
                       double(frames > 0 ? frames : 1);
     state.counters["ms_per_frame"] = ms;

@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -34,19 +36,8 @@
 
 namespace
 {
-std::atomic<long> g_Allocations{0};
-}
 
-// Out of line, so the compiler never pairs an inlined free() with an operator new it saw elsewhere.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
 }
-__attribute__((noinline)) void operator delete(void* memory) noexcept { std::free(memory); }
-__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace
 {
@@ -222,13 +213,13 @@ void RunLoop(benchmark::State& state, const char* name, int items)
         state.SkipWithError("loop raised");
         return;
     }
-    const long before = g_Allocations.load();
+    const long before = g_allocationCount.load();
     for (auto _ : state)
     {
         PyObjectRef result(PyObject_CallOneArg(function.Get(), count.Get()));
         benchmark::DoNotOptimize(result.Get());
     }
-    const long allocations = g_Allocations.load() - before;
+    const long allocations = g_allocationCount.load() - before;
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["cpp_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * items);
     g_PythonSystem->Update(0.0); // the frame's temporaries
@@ -250,10 +241,10 @@ void RunFrame(benchmark::State& state)
 {
     TheWorld();
     g_ObjectManager->Update(0.016);
-    const long before = g_Allocations.load();
+    const long before = g_allocationCount.load();
     for (auto _ : state)
         g_ObjectManager->Update(0.016);
-    const long allocations = g_Allocations.load() - before;
+    const long allocations = g_allocationCount.load() - before;
     state.SetItemsProcessed(state.iterations() * OBJECTS);
     state.counters["cpp_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations() * OBJECTS);
 }

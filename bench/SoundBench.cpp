@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -16,23 +18,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -95,7 +80,7 @@ Rig& TheRig() {
 }
 
 void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(double(g_allocations.load() - before) / state.iterations());
+    state.counters["allocs/iter"] = benchmark::Counter(double(g_allocationCount.load() - before) / state.iterations());
 }
 
 // Restarts both music channels (a name change each time, so SetBGMusic does not skip).
@@ -112,7 +97,7 @@ void BM_UpdateIdle(benchmark::State& state) {
     SoundSystem& sound = *TheRig().sound;
     sound.StopAll();
     sound.Update(0.016);
-    long before = g_allocations.load();
+    long before = g_allocationCount.load();
     for (auto _ : state) sound.Update(0.016);
     ReportAllocations(state, before);
 }
@@ -126,7 +111,7 @@ void BM_PlaySoundEffectAndUpdate_AllBusy(benchmark::State& state) {
     while (sound.PlaySoundEffect("Long.wav") != SoundSystem::NO_CHANNEL) {
     }
     sound.Update(0.016);
-    long before = g_allocations.load();
+    long before = g_allocationCount.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(sound.PlaySoundEffect("Long.wav"));
         sound.Update(0.016);
@@ -143,7 +128,7 @@ void BM_PlaySoundEffectAndUpdate_OneSlotFree(benchmark::State& state) {
     StartMusic(sound);
     for (int i = 0; i < 97; ++i) sound.PlaySoundEffect("Long.wav");
     sound.Update(0.016);
-    long before = g_allocations.load();
+    long before = g_allocationCount.load();
     for (auto _ : state) {
         int slot = sound.PlaySoundEffect("Long.wav");
         sound.Update(0.016);
@@ -158,7 +143,7 @@ BENCHMARK(BM_PlaySoundEffectAndUpdate_OneSlotFree);
 void BM_UpdateTwoMusicStreams(benchmark::State& state) {
     SoundSystem& sound = *TheRig().sound;
     StartMusic(sound);
-    long before = g_allocations.load();
+    long before = g_allocationCount.load();
     for (auto _ : state) sound.Update(0.016);
     ReportAllocations(state, before);
     sound.StopAll();

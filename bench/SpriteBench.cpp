@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,24 +24,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace
 {
@@ -117,7 +101,7 @@ void BM_Frame(benchmark::State& state)
     g_Scene.Set(count);
     for (int i = 0; i < 3; ++i)
         g_Scene.graphics->Update(0.016); // the first frames fill caches
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -136,7 +120,7 @@ void BM_Frame(benchmark::State& state)
         state.counters["per_sprite_to_empty"] = g_EmptyFrameMs > 0.0 ? each / g_EmptyFrameMs : 0.0;
     }
     state.counters["allocs_per_frame"] =
-        double(g_allocations.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
+        double(g_allocationCount.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
 }
 
 // The CPU side: every listed sprite's parameters on the composite effect, no draw.
@@ -149,7 +133,7 @@ void BM_Parameters(benchmark::State& state)
     const std::vector<GraphicsSprite*>& list = g_Scene.graphics->GetSprites();
     for (GraphicsSprite* sprite : list)
         sprite->SetShaderParameters(effect, view);
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     long rounds = 0;
     for (auto _ : state)
     {
@@ -157,7 +141,7 @@ void BM_Parameters(benchmark::State& state)
             sprite->SetShaderParameters(effect, view);
         ++rounds;
     }
-    state.counters["allocs_per_round"] = double(g_allocations.load() - allocationsBefore) / double(rounds > 0 ? rounds : 1);
+    state.counters["allocs_per_round"] = double(g_allocationCount.load() - allocationsBefore) / double(rounds > 0 ? rounds : 1);
     state.SetItemsProcessed(state.iterations() * count);
 }
 

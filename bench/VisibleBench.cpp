@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,24 +28,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// GCC pairs the replaced operators with malloc and free and warns at every inlined use.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace
 {
@@ -159,7 +143,7 @@ void BM_Frame(benchmark::State& state)
     g_Scene.Set(visibles, shields);
     for (int i = 0; i < 3; ++i)
         g_Scene.graphics->Update(0.016); // the first frames fill caches and upload meshes
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -175,7 +159,7 @@ void BM_Frame(benchmark::State& state)
     state.counters["per_object_ratio"] =
         count > 0 && g_EmptyFrameMs > 0.0 ? (ms - g_EmptyFrameMs) / count / g_EmptyFrameMs : 0.0;
     state.counters["allocs_per_frame"] =
-        double(g_allocations.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
+        double(g_allocationCount.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
 }
 
 // The parameters of N visibles, without the GPU.
@@ -187,13 +171,13 @@ void BM_VisibleParameters(benchmark::State& state)
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i)
         g_Scene.visibles[size_t(i)]->WriteParameters(effect, device, view);
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     for (auto _ : state)
         for (int i = 0; i < count; ++i)
             g_Scene.visibles[size_t(i)]->WriteParameters(effect, device, view);
     state.counters["ns_per_visible"] =
         benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
+    state.counters["allocs_per_frame"] = double(g_allocationCount.load() - allocationsBefore) / double(state.iterations());
 }
 
 // One shield's shells, without the GPU.
@@ -202,10 +186,10 @@ void BM_ShieldShells(benchmark::State& state)
     RenderDevice device(std::make_unique<GpuDeviceFake>());
     NullEffect effect;
     VisibleShield& shield = *g_Scene.shields[0];
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = g_allocationCount.load();
     for (auto _ : state)
         shield.DrawShells(effect, device, MatrixIdentity());
-    state.counters["allocs_per_draw"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
+    state.counters["allocs_per_draw"] = double(g_allocationCount.load() - allocationsBefore) / double(state.iterations());
 }
 
 } // namespace
