@@ -68,6 +68,11 @@ class MessageDispatcherTest : public ::testing::Test
 protected:
     void SetUp() override { g_calls.clear(); }
 
+    // Receivers still registered at the end of a test count their deletion when the dispatcher
+    // goes, so the counters must outlive it: declared before it.
+    int destroyed = 0;
+    int firstDestroyed = 0;
+    int secondDestroyed = 0;
     MessageDispatcher dispatcher;
     int owners[4] = {};
 };
@@ -101,7 +106,7 @@ TEST_F(MessageDispatcherTest, IdsOutsideTheRangeAreIgnored)
     {
         SCOPED_TRACE(id);
         g_calls.clear();
-        int destroyed = 0;
+        destroyed = 0;
         dispatcher.RegisterCallback(id, &SecondCallback);
         dispatcher.RegisterReciever(id, &owners[0], new RecordingReciever("reciever", &destroyed));
         EXPECT_EQ(destroyed, 1) << "a refused receiver is deleted, not leaked";
@@ -121,8 +126,6 @@ TEST_F(MessageDispatcherTest, IdsOutsideTheRangeAreIgnored)
 
 TEST_F(MessageDispatcherTest, DuplicateRecieverIsDeletedAndTheFirstStays)
 {
-    int firstDestroyed = 0;
-    int secondDestroyed = 0;
     dispatcher.RegisterReciever(MessageId::RemoveEffect, &owners[0], new RecordingReciever("first", &firstDestroyed));
     dispatcher.RegisterReciever(MessageId::RemoveEffect, &owners[0], new RecordingReciever("second", &secondDestroyed));
     EXPECT_EQ(firstDestroyed, 0);
@@ -134,7 +137,6 @@ TEST_F(MessageDispatcherTest, DuplicateRecieverIsDeletedAndTheFirstStays)
 
 TEST_F(MessageDispatcherTest, RemovedRecieverIsDeletedAndAFreshOneAtTheSameOwnerReceives)
 {
-    int destroyed = 0;
     dispatcher.RegisterReciever(MessageId::RemoveEffect, &owners[0], new RecordingReciever("old", &destroyed));
     dispatcher.RegisterReciever(MessageId::RemoveEffect, &owners[1], new RecordingReciever("other"));
     dispatcher.RemoveReciever(MessageId::RemoveEffect, &owners[0]);
@@ -155,7 +157,6 @@ TEST_F(MessageDispatcherTest, RemovedRecieverIsDeletedAndAFreshOneAtTheSameOwner
 TEST_F(MessageDispatcherTest, RecieverRemovedDuringDeliveryIsNotCalled)
 {
     // Each removes the other, so whichever the table yields first must be the only one called.
-    int destroyed = 0;
     dispatcher.RegisterReciever(MessageId::RemoveEffect, &owners[0], new ActingReciever("a", [&] {
                                     dispatcher.RemoveReciever(MessageId::RemoveEffect, &owners[1]);
                                 }));
@@ -243,7 +244,6 @@ TEST_F(MessageDispatcherTest, MessagePostedDuringDeliveryWaitsForTheNextPass)
 
 TEST_F(MessageDispatcherTest, DestructorDeletesRecieversAndQueuedMessages)
 {
-    int destroyed = 0;
     {
         MessageDispatcher local;
         local.RegisterReciever(MessageId::MouseUpdate, &owners[0], new RecordingReciever("a", &destroyed));
