@@ -22,7 +22,7 @@ namespace
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
 constexpr uint32_t CLEAR_COLOUR_AND_DEPTH = CLEAR_TARGET | CLEAR_ZBUFFER;
 
-struct EffectSpec
+struct EffectEntry
 {
     const char* file;
     const char* technique;
@@ -30,30 +30,30 @@ struct EffectSpec
 };
 
 // Techniques and the parameters each effect caches, in the order they are cached.
-constexpr EffectSpec GEOMETRY_SPEC = {
+constexpr EffectEntry GEOMETRY_EFFECT = {
     FramePipeline::GEOMETRY_FILE, "DrawGeometry",
     {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar",
      "gNear", "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}};
-constexpr EffectSpec LIGHT_SPEC = {
+constexpr EffectEntry LIGHT_EFFECT = {
     FramePipeline::LIGHT_FILE, "AccumulateLights",
     {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions",
      "gColor", "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}};
-constexpr EffectSpec COMPOSITE_SPEC = {
+constexpr EffectEntry COMPOSITE_EFFECT = {
     FramePipeline::COMPOSITE_FILE, "Basic",
     {"gDiffuse", "gEmissive", "gSpecular", "gNormalMap", "gDynamicEmissive", "gModel", "gViewProj", "gLBuffer",
      "gModelView", "gDimensions", "gFar", "gNear", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor",
      "gDynamicEmissiveColor", "gTime", "gHDR", "gDynamicDiffuseColor"}};
-constexpr EffectSpec LINE_SPEC = {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}};
-constexpr EffectSpec POST_SPEC = {
+constexpr EffectEntry LINE_EFFECT = {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}};
+constexpr EffectEntry POST_EFFECT = {
     FramePipeline::POST_FILE, "Post",
     {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}};
-constexpr EffectSpec BLUR_SPEC = {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}};
+constexpr EffectEntry BLUR_EFFECT = {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}};
 
-std::unique_ptr<ShaderEffect> LoadEffect(const EffectSpec& spec, RenderDevice& device)
+std::unique_ptr<ShaderEffect> LoadEffect(const EffectEntry& entry, RenderDevice& device)
 {
-    auto effect = std::make_unique<ShaderEffect>(spec.file, device);
-    effect->AddTechnique(spec.technique);
-    for (const char* name : spec.parameters)
+    auto effect = std::make_unique<ShaderEffect>(entry.file, device);
+    effect->AddTechnique(entry.technique);
+    for (const char* name : entry.parameters)
         if (name != nullptr)
             effect->AddParameter(name);
     return effect;
@@ -172,13 +172,13 @@ void FramePipeline::ReleaseRenderTargets()
 
 void FramePipeline::LoadShaders()
 {
-    geometry_ = LoadEffect(GEOMETRY_SPEC, device_);
-    light_ = LoadEffect(LIGHT_SPEC, device_);
-    composite_ = LoadEffect(COMPOSITE_SPEC, device_);
-    line_ = LoadEffect(LINE_SPEC, device_);
-    post_ = LoadEffect(POST_SPEC, device_);
+    geometry_ = LoadEffect(GEOMETRY_EFFECT, device_);
+    light_ = LoadEffect(LIGHT_EFFECT, device_);
+    composite_ = LoadEffect(COMPOSITE_EFFECT, device_);
+    line_ = LoadEffect(LINE_EFFECT, device_);
+    post_ = LoadEffect(POST_EFFECT, device_);
     downUp_.LoadEffect(device_);
-    blur_ = LoadEffect(BLUR_SPEC, device_);
+    blur_ = LoadEffect(BLUR_EFFECT, device_);
 }
 
 void FramePipeline::ReleaseShaders()
