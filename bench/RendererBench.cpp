@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchRenderer.h"
 
 #include <atomic>
 #include <chrono>
@@ -107,16 +108,9 @@ struct Scene
 
     bool Create()
     {
-        engine = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
-        engine->AddSystem(window);
-        if (!window->HasWindow())
+        graphics = StartBenchRenderer(engine, WIDTH, HEIGHT);
+        if (graphics == nullptr)
             return false;
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        if (graphics->GetPipeline() == nullptr)
-            return false;
-        graphics->ChangeResolution(WIDTH, HEIGHT, false);
         const uint8_t grey[4] = {180, 180, 180, 255}, none[4] = {0, 0, 0, 255};
         diffuse = std::make_unique<OGLTexture>();
         black = std::make_unique<OGLTexture>();
@@ -161,35 +155,13 @@ double g_EmptyFrameMs = 0.0;
 double MeasureEmptyFrame()
 {
     g_Scene.Set(0, 0);
-    for (int i = 0; i < 60; ++i)
-        g_Scene.graphics->Update(0.016);
-    const int frames = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        g_Scene.graphics->Update(0.016);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return MeasureFrameMs(*g_Scene.graphics, 60, 200);
 }
 
 void BM_Frame(benchmark::State& state)
 {
     g_Scene.Set(int(state.range(0)), int(state.range(1)));
-    for (int i = 0; i < 3; ++i)
-        g_Scene.graphics->Update(0.016); // the first frames fill caches and upload meshes
-    const long allocationsBefore = g_allocationCount.load();
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        g_Scene.graphics->Update(0.016);
-        ++frames;
-    }
-    // Read before the counters below, which allocate.
-    const long allocations = g_allocationCount.load() - allocationsBefore;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      double(frames > 0 ? frames : 1);
-    state.counters["ms_per_frame"] = ms;
-    state.counters["ratio_to_empty"] = g_EmptyFrameMs > 0.0 ? ms / g_EmptyFrameMs : 0.0;
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames > 0 ? frames : 1);
+    TimeBenchFrames(state, *g_Scene.graphics, g_EmptyFrameMs);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchRenderer.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,16 +43,9 @@ struct Scene
 
     bool Create()
     {
-        engine = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
-        engine->AddSystem(window);
-        if (!window->HasWindow())
+        graphics = StartBenchRenderer(engine, WIDTH, HEIGHT);
+        if (graphics == nullptr)
             return false;
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        if (graphics->GetPipeline() == nullptr)
-            return false;
-        graphics->ChangeResolution(WIDTH, HEIGHT, false);
         for (int i = 0; i < 1000; ++i)
         {
             owners.push_back(std::make_unique<GameObject>());
@@ -86,41 +80,20 @@ double g_EmptyFrameMs = 0.0;
 double MeasureEmptyFrame()
 {
     g_Scene.Set(0);
-    for (int i = 0; i < 10; ++i)
-        g_Scene.graphics->Update(0.016);
-    const int frames = 60;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        g_Scene.graphics->Update(0.016);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return MeasureFrameMs(*g_Scene.graphics, 10, 60);
 }
 
 void BM_Frame(benchmark::State& state)
 {
     const int count = int(state.range(0));
     g_Scene.Set(count);
-    for (int i = 0; i < 3; ++i)
-        g_Scene.graphics->Update(0.016); // the first frames fill caches
-    const long allocationsBefore = g_allocationCount.load();
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        g_Scene.graphics->Update(0.016);
-        ++frames;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      double(frames > 0 ? frames : 1);
-    state.counters["ms_per_frame"] = ms;
-    state.counters["ratio_to_empty"] = g_EmptyFrameMs > 0.0 ? ms / g_EmptyFrameMs : 0.0;
+    const double ms = TimeBenchFrames(state, *g_Scene.graphics, g_EmptyFrameMs);
     if (count > 0)
     {
         const double each = (ms - g_EmptyFrameMs) / count;
         state.counters["ms_per_sprite"] = each;
         state.counters["per_sprite_to_empty"] = g_EmptyFrameMs > 0.0 ? each / g_EmptyFrameMs : 0.0;
     }
-    state.counters["allocs_per_frame"] =
-        double(g_allocationCount.load() - allocationsBefore) / double(frames > 0 ? frames : 1);
 }
 
 // The CPU side: every listed sprite's parameters on the composite effect, no draw.

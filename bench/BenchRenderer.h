@@ -1,0 +1,63 @@
+#pragma once
+// The renderer on a real window for the GL frame benchmarks (run under a display, e.g. Xvfb), and
+// their frame timing. Include after AllocationCounter.h.
+#include "Core/CoreEngine.h"
+#include "Graphics/Graphics.h"
+#include "Input/WindowSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+/// The engine with a window and the renderer at width x height; null when there is no display or
+/// no GL device. The effect files and textures come from the working folder's Assets/.
+inline Graphics* StartBenchRenderer(std::unique_ptr<CoreEngine>& engine, int width, int height)
+{
+    engine = std::make_unique<CoreEngine>();
+    auto* window = new WindowSystem("Glowmoth", "QuillfenClass", width, height);
+    engine->AddSystem(window);
+    if (!window->HasWindow())
+        return nullptr;
+    auto* graphics = new Graphics();
+    engine->AddSystem(graphics);
+    if (graphics->GetPipeline() == nullptr)
+        return nullptr;
+    graphics->ChangeResolution(width, height, false);
+    return graphics;
+}
+
+/// Milliseconds per frame over `frames` frames, after `warmUp` frames left out of the timing.
+inline double MeasureFrameMs(Graphics& graphics, int warmUp, int frames)
+{
+    for (int i = 0; i < warmUp; ++i)
+        graphics.Update(0.016);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        graphics.Update(0.016);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+/// Times the benchmark's frames after three untimed ones (they fill caches and upload meshes) and
+/// reports ms_per_frame, ratio_to_empty and allocs_per_frame. Returns the milliseconds per frame.
+inline double TimeBenchFrames(benchmark::State& state, Graphics& graphics, double emptyFrameMs)
+{
+    for (int i = 0; i < 3; ++i)
+        graphics.Update(0.016);
+    const long allocationsBefore = g_allocationCount.load();
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        graphics.Update(0.016);
+        ++frames;
+    }
+    // Read before the counters below, which allocate.
+    const long allocations = g_allocationCount.load() - allocationsBefore;
+    const double count = double(frames > 0 ? frames : 1);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+    state.counters["ms_per_frame"] = ms;
+    state.counters["ratio_to_empty"] = emptyFrameMs > 0.0 ? ms / emptyFrameMs : 0.0;
+    state.counters["allocs_per_frame"] = double(allocations) / count;
+    return ms;
+}
