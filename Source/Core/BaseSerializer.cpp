@@ -57,3 +57,54 @@ void ReadElementText(BaseSerializer& s, String& text)
     if (read.Length() != 0)
         text = read;
 }
+
+namespace
+{
+// Enters `element`, runs `read` on it and leaves it again. `read` must not leave the element itself.
+template<class Read> bool InElement(BaseSerializer& s, const char* element, Read read)
+{
+    if (!s.GoToChild(element))
+        return false;
+    read();
+    s.GoToParent();
+    return true;
+}
+} // namespace
+
+bool ReadElementText(BaseSerializer& s, const char* element, String& text)
+{
+    return InElement(s, element, [&] { ReadElementText(s, text); });
+}
+
+bool ReadElementBool(BaseSerializer& s, const char* element, bool& value)
+{
+    // ReadBool leaves the element itself.
+    if (!s.GoToChild(element))
+        return false;
+    ReadBool(s, value);
+    return true;
+}
+
+bool ReadElementInt(BaseSerializer& s, const char* element, int& value)
+{
+    return InElement(s, element, [&] { s.Serialize(value); });
+}
+
+bool ReadElementFloat(BaseSerializer& s, const char* element, float& value)
+{
+    return InElement(s, element, [&] { s.Serialize(value); });
+}
+
+bool ReadElementVector2d(BaseSerializer& s, const char* element, Vector2d& value)
+{
+    // ReadVector2d leaves the element itself.
+    if (!s.GoToChild(element))
+        return false;
+    ReadVector2d(value, s);
+    return true;
+}
+
+bool ReadElementVector3d(BaseSerializer& s, const char* element, Vector3d& value)
+{
+    return InElement(s, element, [&] { SerializeVector3d(value, s); });
+}

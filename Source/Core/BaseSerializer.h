@@ -53,3 +53,13 @@ bool ReadBool(BaseSerializer& s, bool& value);
 
 /// Replaces text with the element's text when that is not empty; otherwise leaves it as it was.
 void ReadElementText(BaseSerializer& s, String& text);
+
+// Optional archetype elements of the components. Each enters the named child of the element the
+// serializer stands on, reads it and comes back out; a missing child keeps the value and gives false.
+// Empty text keeps a name; a number element without a number keeps the value (the reader's line).
+bool ReadElementText(BaseSerializer& s, const char* element, String& text);
+bool ReadElementBool(BaseSerializer& s, const char* element, bool& value);
+bool ReadElementInt(BaseSerializer& s, const char* element, int& value);
+bool ReadElementFloat(BaseSerializer& s, const char* element, float& value);
+bool ReadElementVector2d(BaseSerializer& s, const char* element, Vector2d& value);
+bool ReadElementVector3d(BaseSerializer& s, const char* element, Vector3d& value);

@@ -59,7 +59,6 @@ bool CylinderLight::GetEnds(Vector3& first, Vector3& second) const
 
 void TwoPointTransformSetColor(int id, float r, float g, float b)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    if (CylinderLight* light = object != nullptr ? object->GetComponent<CylinderLight>() : nullptr)
+    if (CylinderLight* light = FindObjectComponent<CylinderLight>(id))
         light->SetColor(Vector3d{r, g, b});
 }

@@ -12,8 +12,7 @@ namespace
 {
 DirectionalLight* FindLight(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<DirectionalLight>() : nullptr;
+    return FindObjectComponent<DirectionalLight>(id);
 }
 
 void ReadFloat(BaseSerializer& s, const char* name, float& value)

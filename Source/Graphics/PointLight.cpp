@@ -8,8 +8,7 @@ namespace
 {
 PointLight* FindLight(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<PointLight>() : nullptr;
+    return FindObjectComponent<PointLight>(id);
 }
 } // namespace
 

@@ -22,8 +22,7 @@ Texture* FindTexture(const String& name)
 
 Sprite* FindSprite(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<Sprite>() : nullptr;
+    return FindObjectComponent<Sprite>(id);
 }
 
 void ReadColour(BaseSerializer& serializer, const char* name, Vector3d& colour)

@@ -14,8 +14,7 @@ namespace
 {
 VisibleComponent* FindVisible(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<VisibleComponent>() : nullptr;
+    return FindObjectComponent<VisibleComponent>(id);
 }
 
 ResourceManager* Resources() { return g_Engine != nullptr ? &g_Engine->GetResources() : nullptr; }
@@ -37,45 +36,6 @@ Mesh* ResolveMesh(const String& name, Mesh* current)
         return current;
     ResourceManager* resources = Resources();
     return resources != nullptr ? resources->GetMesh(name.CStr()) : nullptr;
-}
-
-void ReadElementText(BaseSerializer& serializer, const char* element, String& text)
-{
-    if (serializer.GoToChild(element))
-    {
-        ReadElementText(serializer, text);
-        serializer.GoToParent();
-    }
-}
-
-void ReadElementBool(BaseSerializer& serializer, const char* element, bool& value)
-{
-    if (serializer.GoToChild(element))
-        ReadBool(serializer, value);
-}
-
-void ReadElementFloat(BaseSerializer& serializer, const char* element, float& value)
-{
-    if (serializer.GoToChild(element))
-    {
-        serializer.Serialize(value);
-        serializer.GoToParent();
-    }
-}
-
-void ReadElementVector2d(BaseSerializer& serializer, const char* element, Vector2d& value)
-{
-    if (serializer.GoToChild(element))
-        ReadVector2d(value, serializer);
-}
-
-void ReadElementVector3d(BaseSerializer& serializer, const char* element, Vector3d& value)
-{
-    if (serializer.GoToChild(element))
-    {
-        SerializeVector3d(value, serializer);
-        serializer.GoToParent();
-    }
 }
 
 Matrix ObjectWorldMatrix(const Vector3d& scale, const Vector3d& rotation, const Vector3d& position)

@@ -101,12 +101,6 @@ private:
 Texture* ResolveTexture(const String& name);
 /// "CUBE" (exactly): the static cube; empty: current; else the mesh file, null when it does not resolve.
 Mesh* ResolveMesh(const String& name, Mesh* current);
-/// Optional archetype elements of the components: a missing one keeps the value; empty text keeps a name.
-void ReadElementText(BaseSerializer& serializer, const char* element, String& text);
-void ReadElementBool(BaseSerializer& serializer, const char* element, bool& value);
-void ReadElementFloat(BaseSerializer& serializer, const char* element, float& value);
-void ReadElementVector2d(BaseSerializer& serializer, const char* element, Vector2d& value);
-void ReadElementVector3d(BaseSerializer& serializer, const char* element, Vector3d& value);
 /// Binds a mesh for an indexed draw: the mesh layout, stream 0 of 32-byte vertices, its indices.
 void BindMesh(RenderDevice& device, const Mesh& mesh);
 /// Sets a texture parameter when the texture is there; a missing one keeps the previous draw's.

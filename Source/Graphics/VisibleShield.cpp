@@ -10,8 +10,7 @@ namespace
 {
 VisibleShield* FindShield(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<VisibleShield>() : nullptr;
+    return FindObjectComponent<VisibleShield>(id);
 }
 } // namespace
 

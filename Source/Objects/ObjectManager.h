@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/System.h"
+#include "Objects/GameObject.h"
 
 #include <cstdint>
 #include <deque>
@@ -8,7 +9,6 @@
 #include <vector>
 
 namespace Containers { class Any; }
-class GameObject;
 class ObjectFactory;
 
 /// Payload of the posted deletion: the id and the incarnation of the object it names, so a
@@ -50,6 +50,12 @@ public:
 
     /// The live object with that id, or null.
     GameObject* FindObject(int id) const;
+    /// The first component of type T of the live object with that id; null for a miss of either.
+    template<class T> T* FindComponent(int id) const
+    {
+        GameObject* object = FindObject(id);
+        return object != nullptr ? object->GetComponent<T>() : nullptr;
+    }
     /// The incarnation of a slot: counts the objects that have held it; 0 for ids without a slot.
     uint32_t GetIncarnation(int id) const;
     /// Number of slots, empty ones included; it never decreases.
@@ -99,3 +105,9 @@ private:
 void GameObjectDeleteGameObject(int id);
 
 extern ObjectManager* g_ObjectManager;
+
+/// FindComponent on the running object manager: what script functions use to reach a component by id.
+template<class T> T* FindObjectComponent(int id)
+{
+    return g_ObjectManager != nullptr ? g_ObjectManager->FindComponent<T>(id) : nullptr;
+}

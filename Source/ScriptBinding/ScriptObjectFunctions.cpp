@@ -22,8 +22,7 @@ PyObject* GameObjectCreateGameObjectPy(const char* key)
 
 PyObject* GameObjectGetPyObject(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    PyGOComponent* component = object != nullptr ? object->GetComponent<PyGOComponent>() : nullptr;
+    PyGOComponent* component = FindObjectComponent<PyGOComponent>(id);
     PyObject* script = component != nullptr ? component->GetScriptObject() : nullptr;
     if (script == nullptr)
         Py_RETURN_NONE;
