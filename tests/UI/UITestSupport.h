@@ -143,11 +143,10 @@ protected:
         return bool(result);
     }
 
-    /// How many sound effects the device was asked to play.
-    int PlayedSounds() const
+    /// How often the device was asked to play the sound of that file name.
+    int PlaysOf(const std::string& name) const
     {
-        return int(std::count_if(audio_->calls.begin(), audio_->calls.end(),
-                                 [](const std::string& call) { return call.rfind("PlaySound", 0) == 0; }));
+        return int(std::count(audio_->calls.begin(), audio_->calls.end(), "PlaySound " + name));
     }
 
     ScopedEnvironment environment_;
