@@ -4,7 +4,8 @@ images that the texture tests decode. Every image is written by this file's own 
 TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing but Python is
 needed and the output is the same on every run.
 
-    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png
+    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png and the
+                                         main menu's title, buttons and loader image
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
 """
@@ -162,6 +163,66 @@ def write_assets(folder):
     write(os.path.join(folder, 'red.png'), png(solid(8, 8, (255, 0, 0, 255))))
 
 
+# A 5 x 7 letter face for the menu's words, one string of five columns per row.
+LETTERS = {
+    'A': ['.###.', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'G': ['.###.', '#...#', '#....', '#.###', '#...#', '#...#', '.###.'],
+    'H': ['#...#', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'I': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '#####'],
+    'L': ['#....', '#....', '#....', '#....', '#....', '#....', '#####'],
+    'M': ['#...#', '##.##', '#.#.#', '#.#.#', '#...#', '#...#', '#...#'],
+    'O': ['.###.', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'P': ['####.', '#...#', '#...#', '####.', '#....', '#....', '#....'],
+    'Q': ['.###.', '#...#', '#...#', '#...#', '#.#.#', '#..#.', '.##.#'],
+    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
+    'U': ['#...#', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'W': ['#...#', '#...#', '#...#', '#.#.#', '#.#.#', '##.##', '#...#'],
+    'Y': ['#...#', '#...#', '.#.#.', '..#..', '..#..', '..#..', '..#..'],
+}
+
+
+def label(word, width, height, background, ink, border, scale=4):
+    """A framed panel with the word centred in letters of scale x scale pixels."""
+    rows = solid(width, height, background)
+    for x in range(width):
+        rows[0][x] = rows[1][x] = rows[height - 1][x] = rows[height - 2][x] = border
+    for y in range(height):
+        rows[y][0] = rows[y][1] = rows[y][width - 1] = rows[y][width - 2] = border
+    text_width = (len(word) * 6 - 1) * scale
+    left, top = (width - text_width) // 2, (height - 7 * scale) // 2
+    for i, letter in enumerate(word):
+        for row, line in enumerate(LETTERS[letter]):
+            for column, mark in enumerate(line):
+                if mark != '#':
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        rows[top + row * scale + dy][left + (i * 6 + column) * scale + dx] = ink
+    return rows
+
+
+def ring(size, colour):
+    """A ring on a transparent square: the hover loader at rest."""
+    rows = solid(size, size, (0, 0, 0, 0))
+    centre = (size - 1) / 2.0
+    for y in range(size):
+        for x in range(size):
+            distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+            if size * 0.3 <= distance <= size * 0.45:
+                rows[y][x] = colour
+    return rows
+
+
+def write_menu(folder):
+    night, moth, pale = (20, 24, 48, 230), (250, 214, 92, 255), (140, 150, 190, 255)
+    write(os.path.join(folder, 'MenuTitle.png'), png(label('GLOWMOTH', 256, 64, (0, 0, 0, 0), moth, (0, 0, 0, 0))))
+    for word in ('PLAY', 'QUIT'):
+        name = word.capitalize()
+        write(os.path.join(folder, 'Menu%s.png' % name), png(label(word, 128, 48, night, pale, pale)))
+        write(os.path.join(folder, 'Menu%sGlow.png' % name), png(label(word, 128, 48, (60, 48, 20, 240), moth, moth)))
+    write(os.path.join(folder, 'KinectLoad8.png'), png(ring(32, pale)))
+
+
 def write_tests(folder):
     picture = blocks_picture()
     write(os.path.join(folder, 'Blocks.png'), png(picture))
@@ -183,6 +244,7 @@ def main():
     else:
         root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         write_assets(os.path.join(root, 'Assets', 'Art', 'Textures'))
+        write_menu(os.path.join(root, 'Assets', 'Art', 'Textures'))
 
 
 if __name__ == '__main__':

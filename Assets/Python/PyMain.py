@@ -4,8 +4,6 @@ import GameState
 
 
 def Initialize():
-    from Assets.Python import SampleScene
-    SampleScene.Build()
     GameState.CreatePyState("MainMenuState.py", "MainMenu")
     GameState.SetState("MainMenu")
 

@@ -2,6 +2,9 @@
 a shield bubble, a glowing sprite, two lamps, a beam of light and a dim sun."""
 
 import GameObject
+import UI
+
+built = False
 
 
 def Place(key, x, y, z, scale=None):
@@ -24,3 +27,12 @@ def Build():
     Place("Lamp", -4.0, 0.0, 0.0)
     Place("Lamp", 6.0, 0.0, -1.0)
     Place("Beam", 0.0, 0.0, 0.0)
+
+
+def Start():
+    """The main menu's Play button: builds the scene once and takes the menu off the stack."""
+    global built
+    if not built:
+        Build()
+        built = True
+    UI.PopTopInterface()
