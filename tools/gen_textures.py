@@ -8,6 +8,8 @@ needed and the output is the same on every run.
                                          main menu's title, buttons and loader image
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
+    tools/gen_textures.py --ui-tests DIR writes the menu test's solid images into DIR (the end-to-end
+                                         menu case reads tests/e2e/fixtures/ui_menu/Assets/Art/Textures/)
 """
 import argparse
 import os
@@ -223,6 +225,21 @@ def write_menu(folder):
     write(os.path.join(folder, 'KinectLoad8.png'), png(ring(32, pale)))
 
 
+def banded(colour, band=(0, 255, 0, 255), size=16):
+    """One colour with a band across its top quarter, so a picture turned upside down shows."""
+    rows = solid(size, size, colour)
+    for y in range(size // 4):
+        rows[y] = [band] * size
+    return rows
+
+
+def write_ui_tests(folder):
+    write(os.path.join(folder, 'Default.png'), png(solid(8, 8, (0, 0, 0, 255))))
+    write(os.path.join(folder, 'Button.png'), png(banded((255, 0, 0, 255))))
+    write(os.path.join(folder, 'ButtonGlow.png'), png(banded((0, 0, 255, 255))))
+    write(os.path.join(folder, 'Cover.png'), png(banded((255, 255, 0, 255))))
+
+
 def write_tests(folder):
     picture = blocks_picture()
     write(os.path.join(folder, 'Blocks.png'), png(picture))
@@ -238,9 +255,12 @@ def write_tests(folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--tests', metavar='DIR', help='write the test images into DIR')
+    parser.add_argument('--ui-tests', metavar='DIR', help="write the menu test's images into DIR")
     args = parser.parse_args()
     if args.tests:
         write_tests(args.tests)
+    elif args.ui_tests:
+        write_ui_tests(args.ui_tests)
     else:
         root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         write_assets(os.path.join(root, 'Assets', 'Art', 'Textures'))
