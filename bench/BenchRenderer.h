@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 /// The engine with a window and the renderer at width x height; null when there is no display or
 /// no GL device. The effect files and textures come from the working folder's Assets/.
@@ -60,4 +61,14 @@ inline double TimeBenchFrames(benchmark::State& state, Graphics& graphics, doubl
     state.counters["ratio_to_empty"] = emptyFrameMs > 0.0 ? ms / emptyFrameMs : 0.0;
     state.counters["allocs_per_frame"] = double(allocations) / count;
     return ms;
+}
+
+/// What each of `count` items adds to the frame: ms_per_<item> and per_<item>_to_empty.
+inline void ReportPerItem(benchmark::State& state, double frameMs, double emptyFrameMs, int count, const std::string& item)
+{
+    if (count <= 0)
+        return;
+    const double each = (frameMs - emptyFrameMs) / count;
+    state.counters["ms_per_" + item] = each;
+    state.counters["per_" + item + "_to_empty"] = emptyFrameMs > 0.0 ? each / emptyFrameMs : 0.0;
 }

@@ -139,12 +139,7 @@ void BM_UIFrame(benchmark::State& state)
     const int count = int(state.range(0));
     g_World.Show(count > 0 ? g_World.hundred : g_World.empty);
     const double ms = TimeBenchFrames(state, *g_World.graphics, g_EmptyFrameMs);
-    if (count > 0)
-    {
-        const double each = (ms - g_EmptyFrameMs) / count;
-        state.counters["ms_per_object"] = each;
-        state.counters["per_object_to_empty"] = g_EmptyFrameMs > 0.0 ? each / g_EmptyFrameMs : 0.0;
-    }
+    ReportPerItem(state, ms, g_EmptyFrameMs, count, "object");
 }
 
 void BM_Snippet_Ours(benchmark::State& state)

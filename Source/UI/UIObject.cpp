@@ -7,7 +7,9 @@
 #include "Core/MessageDispatcher.h"
 #include "Core/MessageReciever.h"
 #include "Scripting/PythonSystem.h"
+#include "UI/UICodeText.h"
 #include "UI/UIEffect.h"
+#include "UI/UIInterface.h"
 
 #include <cstdint>
 
@@ -37,7 +39,7 @@ void UIObject::Update(double)
 {
     if (code_.Length() == 0)
         return;
-    codeText_.assign(code_.CStr(), code_.Length());
+    codeText_.clear();
     RunCodeText();
 }
 
@@ -105,8 +107,27 @@ void UIObject::ReportMissing(BaseSerializer& serializer, const char* prefix, con
     LogLine("%s\"%s\" does not have \"%s\" field.", prefix, file != nullptr ? file : "", element);
 }
 
+void UIObject::BeginPreamble()
+{
+    codeText_.assign("from Assets.Python.Vec3 import Vec3\ngPos = Vec3(");
+    AppendFixed(codeText_, position_.x);
+    codeText_ += ',';
+    AppendFixed(codeText_, position_.y);
+    codeText_ += ")\n";
+}
+
+void UIObject::AppendPreambleIDs()
+{
+    codeText_ += "gID = ";
+    AppendInt(codeText_, id_);
+    codeText_ += "\ngInterfaceID = ";
+    AppendInt(codeText_, interface_ != nullptr ? interface_->GetID() : -1);
+    codeText_ += selected_ ? "\ngSelected = True\n" : "\ngSelected = False\n";
+}
+
 void UIObject::RunCodeText()
 {
+    codeText_.append(SafeCStr(code_), code_.Length());
     if (g_PythonSystem != nullptr)
         g_PythonSystem->RunCode(codeText_.c_str());
 }

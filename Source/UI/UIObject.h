@@ -71,7 +71,11 @@ public:
 protected:
     /// `WARNING/ERROR: <kind> in "<file>" does not have "<element>" field.`
     static void ReportMissing(BaseSerializer& serializer, const char* prefix, const char* element);
-    /// Runs the text built in codeText_ through the script host.
+    /// Starts codeText_ with the first lines of every object preamble: the Vec3 import and gPos.
+    void BeginPreamble();
+    /// Appends the gID, gInterfaceID and gSelected lines.
+    void AppendPreambleIDs();
+    /// Appends Code to codeText_ and runs the whole text through the script host.
     void RunCodeText();
 
     UIObject* links_[LINK_COUNT] = {};

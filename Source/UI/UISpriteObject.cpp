@@ -47,23 +47,15 @@ void UISpriteObject::Update(double)
     }
     SetSelected(hovered);
 
-    codeText_.clear();
-    codeText_ += "from Assets.Python.Vec3 import Vec3\ngPos = Vec3(";
-    AppendFixed(codeText_, position_.x);
-    codeText_ += ',';
-    AppendFixed(codeText_, position_.y);
-    codeText_ += ")\ngScale = Vec3(";
+    BeginPreamble();
+    codeText_ += "gScale = Vec3(";
     AppendFixed(codeText_, scale_.x);
     codeText_ += ',';
     AppendFixed(codeText_, scale_.y);
     codeText_ += ")\n";
     AppendQuotedName(codeText_, name_);
-    codeText_ += "gID = ";
-    AppendInt(codeText_, id_);
-    codeText_ += "\ngInterfaceID = ";
-    AppendInt(codeText_, interface_ != nullptr ? interface_->GetID() : -1);
-    codeText_ += selected_ ? "\ngSelected = True\n\n" : "\ngSelected = False\n\n";
-    codeText_.append(SafeCStr(code_), code_.Length());
+    AppendPreambleIDs();
+    codeText_ += '\n';
     RunCodeText();
 }
 

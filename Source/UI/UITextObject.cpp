@@ -6,22 +6,14 @@
 
 void UITextObject::Update(double)
 {
-    codeText_.clear();
-    codeText_ += "from Assets.Python.Vec3 import Vec3\ngPos = Vec3(";
-    AppendFixed(codeText_, position_.x);
-    codeText_ += ',';
-    AppendFixed(codeText_, position_.y);
-    codeText_ += ")\ngScale = ";
+    BeginPreamble();
+    codeText_ += "gScale = ";
     AppendFixed(codeText_, size_);
     // The name is written as it stands: stored screens give "Score" or an expression.
     codeText_ += "\ngName = ";
     codeText_.append(SafeCStr(name_), name_.Length());
-    codeText_ += "\ngID = ";
-    AppendInt(codeText_, id_);
-    codeText_ += "\ngInterfaceID = ";
-    AppendInt(codeText_, interface_ != nullptr ? interface_->GetID() : -1);
-    codeText_ += selected_ ? "\ngSelected = True\n" : "\ngSelected = False\n";
-    codeText_.append(SafeCStr(code_), code_.Length());
+    codeText_ += '\n';
+    AppendPreambleIDs();
     RunCodeText();
 }
 

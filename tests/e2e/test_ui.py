@@ -2,17 +2,14 @@
 clicks on a private Xvfb, screenshots of its quads, and the click sounds recorded with OpenAL Soft's
 wave output."""
 
-import os
 import subprocess
-import tempfile
 import time
 import unittest
 
 from glowmoth_e2e import GameTestCase
 from test_renderer import read_xwd
-from test_sound import WAVE_CONFIG
 from test_window_input import Desktop, LiveGame
-from wave_recording import read_wave, tone_amplitude
+from wave_recording import read_wave, tone_amplitude, wave_output
 
 # The fixture's screen on the 1024 x 768 desktop: the button at (0.25, 0.25) sized (0.25, 0.25), the
 # cover over its bottom-right corner from (0.4375, 0.4375) sized (0.125, 0.125), the text at (0.625, 0.75).
@@ -69,12 +66,8 @@ class UserInterface(GameTestCase):
         self.assertNotIn("Traceback", game.stderr)
 
     def test_the_pointer_selects_the_click_pushes_and_the_sounds_play(self):
-        with tempfile.TemporaryDirectory(prefix="glowmoth-wave-") as folder:
-            recording = os.path.join(folder, "recording.wav")
-            config = os.path.join(folder, "alsoft.conf")
-            with open(config, "w") as file:
-                file.write(WAVE_CONFIG % recording)
-            game = self.start(env={"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": config})
+        with wave_output() as (env, recording):
+            game = self.start(env=env)
             window = self.desktop.xdotool("search", "--sync", "--name", "^Glowmoth$").split()[0]
             # Entering plays the click; the test waits between entries so that each is its own burst.
             for where, selected in ((BUTTON_CENTRE, True), (FAR_AWAY, False), (BUTTON_RIGHT_EDGE, True),
