@@ -122,10 +122,10 @@ TEST_F(UIEffectTest, PulseRisesFallsHoldsThenRestarts)
     EXPECT_EQ(alphas[5], third);
     EXPECT_TRUE(Shown());
     RunFor(1.0 - 24 * DT); // elapsed 1: still the first pulse
-    const UIEffect* first = Sprite(0).GetEffects().front().get();
+    const uint64_t first = Sprite(0).GetEffects().front()->GetSerial();
     Frame(); // past its end: a new pulse replaces it
     ASSERT_EQ(Running(), 1u);
-    EXPECT_NE(Sprite(0).GetEffects().front()->GetSerial(), first->GetSerial());
+    EXPECT_NE(Sprite(0).GetEffects().front()->GetSerial(), first);
     EXPECT_EQ(Sprite(0).GetEffects().front()->GetElapsed(), 0.0);
     Frame();
     EXPECT_FLOAT_EQ(Alpha(), 0.05f / 0.4f * 2.0f / 3.0f + third) << "the restart begins in the next frame";
