@@ -72,7 +72,7 @@ protected:
         std::string error;
         {
             LogCapture quiet; // the test display's modes need not include the window's size
-            graphics = ::StartRenderer(engine, options.width, options.height, error);
+            graphics = ::StartRenderer(engine, options.width, options.height, error, &window);
             ASSERT_NE(graphics, nullptr) << error << "\n" << quiet.Text();
         }
         KeepGLDriverLoaded();
@@ -101,6 +101,7 @@ protected:
     ScopedEnvironment environment;
     std::filesystem::path previous;
     std::unique_ptr<CoreEngine> engine;
-    Graphics* graphics = nullptr; // owned by the engine
+    WindowSystem* window = nullptr; // owned by the engine
+    Graphics* graphics = nullptr;   // owned by the engine
     std::vector<float> pixels;
 };

@@ -12,12 +12,16 @@
 
 /// A new engine in `engine` with a width x height window and the renderer at that resolution, its
 /// effect files and textures read from the working folder's Assets/. Null, with the reason in
-/// `error`, when there is no display, no GL device or no render targets.
-inline Graphics* StartRenderer(std::unique_ptr<CoreEngine>& engine, int width, int height, std::string& error)
+/// `error`, when there is no display, no GL device or no render targets. The window, owned by the
+/// engine, into `*windowOut` when given.
+inline Graphics* StartRenderer(std::unique_ptr<CoreEngine>& engine, int width, int height, std::string& error,
+                               WindowSystem** windowOut = nullptr)
 {
     engine = std::make_unique<CoreEngine>();
     auto* window = new WindowSystem("Glowmoth", "QuillfenClass", width, height);
     engine->AddSystem(window);
+    if (windowOut != nullptr)
+        *windowOut = window;
     if (!window->HasWindow())
     {
         error = "no window: the GL tests need a display (run under Xvfb)";
