@@ -8,6 +8,7 @@
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/ShaderEffect.h"
 #include "Objects/GameObject.h"
+#include "Platform/Gpu/FontAtlas.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/RendererFixture.h"
@@ -432,6 +433,16 @@ TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
     graphics->ReloadShaders();
     Frame();
     EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f);
+}
+
+// The hint font file is registered by its path relative to the working folder: a later renderer
+// in another folder must not find it still registered.
+TEST_F(PipelineTest, ReleaseRemovesTheHintFontFileItAdded)
+{
+    const std::string hintFile = FontAtlas::FindFaceFile("Monotype Corsiva", 400);
+    EXPECT_NE(hintFile.find("MTCORSVA.TTF"), std::string::npos) << hintFile;
+    graphics->GetPipeline()->Release();
+    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
 }
 
 TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
