@@ -19,7 +19,7 @@ struct Colour
     float r, g, b;
 };
 
-class DebugDrawFrameTest : public RendererFixture
+class DebugDrawGLTest : public RendererFixture
 {
 protected:
     static constexpr int WIDTH = 640;
@@ -46,7 +46,7 @@ protected:
     Graphics& Renderer() { return *graphics; }
 };
 
-TEST_F(DebugDrawFrameTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
+TEST_F(DebugDrawGLTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
 {
     // From (0, 30, 0) at 4:3 the ground spans +-16.5685 in x and +-12.4264 in z: the point (5, 0, -3)
     // lies at x = 320 + 5 / 16.5685 x 320 and y = 240 - 3 / 12.4264 x 240.
@@ -72,7 +72,7 @@ TEST_F(DebugDrawFrameTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
     EXPECT_LT(Brightest(320, 182, 350, 196).g, 0.05f);
 }
 
-TEST_F(DebugDrawFrameTest, AShownHintIsDimmedToAlpha153AndCrossFadesIntoTheNextOne)
+TEST_F(DebugDrawGLTest, AShownHintIsDimmedToAlpha153AndCrossFadesIntoTheNextOne)
 {
     // Both hints centred across the width; their tops at 0.2 x 0.95 and 0.6 x 0.95 of the height.
     const int redTop = int(0.2f * 0.95f * HEIGHT);

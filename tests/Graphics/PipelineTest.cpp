@@ -191,7 +191,7 @@ std::unique_ptr<Mesh> GroundMesh()
     return mesh;
 }
 
-class PipelineTest : public RendererFixture
+class FramePipelineGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
@@ -292,7 +292,7 @@ protected:
     int width = 0, height = 0;
 };
 
-TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
+TEST_F(FramePipelineGLTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
 {
     BuildScene();
     graphics->ToggleDebugDraw();
@@ -338,7 +338,7 @@ TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
 }
 
-TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
+TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
 {
     RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
         alpha(Object("b"), true, false), mapped(Object("c"), false, true);
@@ -387,7 +387,7 @@ TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
     graphics->RemoveCylinderLight(&loose);
 }
 
-TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
+TEST_F(FramePipelineGLTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
 {
     graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
     Frame();
@@ -397,7 +397,7 @@ TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
     EXPECT_TRUE(graphics->GetDebugDraw().GetLines().empty());
 }
 
-TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
+TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
 {
     BuildScene();
     Frame();
@@ -437,7 +437,7 @@ TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
 
 // The hint font file is registered by its path relative to the working folder: a later renderer
 // in another folder must not find it still registered.
-TEST_F(PipelineTest, ReleaseRemovesTheHintFontFileItAdded)
+TEST_F(FramePipelineGLTest, ReleaseRemovesTheHintFontFileItAdded)
 {
     const std::string hintFile = FontAtlas::FindFaceFile("Monotype Corsiva", 400);
     EXPECT_NE(hintFile.find("MTCORSVA.TTF"), std::string::npos) << hintFile;
@@ -445,7 +445,7 @@ TEST_F(PipelineTest, ReleaseRemovesTheHintFontFileItAdded)
     EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
 }
 
-TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
+TEST_F(FramePipelineGLTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
 {
     BuildScene();
     struct Row
@@ -478,13 +478,13 @@ TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
     }
 }
 
-class PipelineWithoutLightMeshesTest : public PipelineTest
+class FramePipelineWithoutLightMeshesGLTest : public FramePipelineGLTest
 {
 protected:
-    PipelineWithoutLightMeshesTest() { lightMeshes = false; }
+    FramePipelineWithoutLightMeshesGLTest() { lightMeshes = false; }
 };
 
-TEST_F(PipelineWithoutLightMeshesTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
+TEST_F(FramePipelineWithoutLightMeshesGLTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
 {
     BuildScene();
     RecordingLight point(false), cylinder(true);

@@ -42,7 +42,7 @@ std::string TopRedBottomGreen(int width, int height)
     return file;
 }
 
-class SpriteDrawTest : public RendererFixture
+class SpriteGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
@@ -92,7 +92,7 @@ bool Shown(const Colour& c) { return std::max(c.r, c.g) > 0.3f; }
 
 // Ground (x, 0, z) is near pixel (400 + 24.14 x, 300 + 24.14 z) from the start-up camera. An unlit
 // scene shows the sprite's emissive image alone.
-TEST_F(SpriteDrawTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
+TEST_F(SpriteGLTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
 {
     scratch.Write("Marker.xml", "<Sprite><Diffuse>ZeroBlack.png</Diffuse><Emissive>Marker.tga</Emissive></Sprite>");
     GameObject owner;
@@ -121,7 +121,7 @@ TEST_F(SpriteDrawTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
     sprite.Uninitialize();
 }
 
-TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
+TEST_F(SpriteGLTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
 {
     ScreenQuad red, black, hidden;
     red.imageName = "red.png";
@@ -159,7 +159,7 @@ TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
 
 // Made and deleted between frames, with or without Uninitialize: under the sanitizers nothing the
 // renderer walks may point at a freed sprite or quad.
-TEST_F(SpriteDrawTest, SpritesAndQuadsMadeAndDeletedEveryFrameLeaveNothingBehind)
+TEST_F(SpriteGLTest, SpritesAndQuadsMadeAndDeletedEveryFrameLeaveNothingBehind)
 {
     GameObject owner;
     for (int frame = 0; frame < 4; ++frame)

@@ -14,7 +14,7 @@
 namespace
 {
 
-class HealthBarPictureTest : public RendererFixture
+class HealthBarGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
@@ -68,7 +68,7 @@ protected:
 
 // The bar's top face is 1 unit long at full health and as long as the health after SetHealth; it
 // stands over the owner at (0.07, 0.5, -0.5) from it, and moves with the owner.
-TEST_F(HealthBarPictureTest, TheBarIsDrawnRedAsLongAsTheHealthAboveItsOwner)
+TEST_F(HealthBarGLTest, TheBarIsDrawnRedAsLongAsTheHealthAboveItsOwner)
 {
     const int id = objects->GetFactory().CreateGameObject("Soldier");
     ASSERT_EQ(id, 0);
