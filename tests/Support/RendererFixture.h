@@ -14,10 +14,11 @@
 // StartRenderer makes the scratch folder the working folder and its data/ the data home, sets the
 // headless mode (no message box waits for a click), links every Assets/Art/<folder> and
 // Assets/Shaders the test did not make itself to the repository's, then starts the engine, the
-// window and the renderer at the given size; Frame draws one and reads it back. A test that edits the effect files copies Assets/Shaders
-// in first. Add more systems to `engine` afterwards. TearDown (call it last from an override) stops
-// the engine, forgets the private fonts and restores the working folder; the environment and the
-// scratch folder are restored as the fixture goes.
+// window and the renderer at the given size. A test that edits the effect files copies
+// Assets/Shaders in first. Add more systems to `engine` afterwards. Frame draws one frame and reads
+// it back into `pixels`. TearDown (call it last from an override) stops the engine, forgets the
+// private fonts and restores the working folder; the environment and the scratch folder are
+// restored as the fixture goes.
 
 #include "Platform/Gpu/FontAtlas.h"
 #include "Platform/Gpu/GLTestWindow.h"

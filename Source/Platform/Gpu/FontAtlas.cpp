@@ -452,7 +452,8 @@ bool FontAtlas::RemovePrivateFontFile(const char* path)
 {
     const std::string native = NativePath(path ? path : "");
     auto& fonts = PrivateFonts();
-    const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const PrivateFont& font) { return font.path == native; });
+    const auto found =
+        std::find_if(fonts.begin(), fonts.end(), [&](const PrivateFont& font) { return font.path == native; });
     if (found == fonts.end())
         return false;
     if (--found->added == 0)
