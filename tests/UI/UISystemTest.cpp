@@ -64,11 +64,11 @@ const StackCase STACK_CASES[] = {
      "push 0: A.init | frame: | code: | frame: A.code A.uninit A.obj fx | frame: | frame: fx"},
 };
 
-class UIStackTest : public UITest, public ::testing::WithParamInterface<StackCase>
+class UISystemStackTest : public UITest, public ::testing::WithParamInterface<StackCase>
 {
 };
 
-TEST_P(UIStackTest, RunsCodeAndSkipsFrames)
+TEST_P(UISystemStackTest, RunsCodeAndSkipsFrames)
 {
     ASSERT_TRUE(RunMain("log = []\npending = []\nimport UI"));
     ASSERT_EQ(AddScreen("A.xml", ScreenXml('A')), 0);
@@ -107,7 +107,7 @@ TEST_P(UIStackTest, RunsCodeAndSkipsFrames)
     EXPECT_EQ(trace, GetParam().trace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, UIStackTest, ::testing::ValuesIn(STACK_CASES),
+INSTANTIATE_TEST_SUITE_P(Operations, UISystemStackTest, ::testing::ValuesIn(STACK_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using UISystemTest = UITest;
