@@ -137,5 +137,55 @@ class UserInterface(GameTestCase):
         self.quit(game)
 
 
+class SampleMenu(GameTestCase):
+    """The repository's own game: it opens on its main menu, whose PLAY button starts the sample scene."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+
+    def screenshot(self):
+        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.desktop.display], capture_output=True,
+                              timeout=20)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        return read_xwd(dump.stdout)[2]
+
+    def wait_until(self, what, test, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if test(self.screenshot()):
+                return
+            time.sleep(0.1)
+        self.fail("the screen never showed " + what)
+
+    def test_play_on_the_main_menu_starts_the_sample_scene(self):
+        # PLAY spans x 384..640 and y 346..422 of the 1024 x 768 desktop; its frame is 4 pixels wide.
+        self.desktop.xdotool("mousemove", "100", "700")
+        game = LiveGame(self.desktop, "sample_game")
+        self.addCleanup(game.close)
+
+        def title(get):
+            return any(get(x, 160)[0] > 200 and get(x, 160)[2] < 120 for x in range(280, 750, 3))
+
+        def frame_is(colour):
+            return lambda get: all(abs(a - b) < 40 for a, b in zip(get(386, 384), colour))
+
+        self.wait_until("the title", title)
+        self.wait_until("PLAY's plain frame", frame_is((140, 150, 190)))
+        self.desktop.xdotool("mousemove", "512", "384")
+        self.wait_until("PLAY's glowing frame", frame_is((250, 214, 92)))
+        window = self.desktop.xdotool("search", "--sync", "--name", "^Glowmoth$").split()[0]
+        self.desktop.xdotool("windowfocus", "--sync", window)
+        self.desktop.xdotool("mousedown", "1")
+        time.sleep(0.2)
+        self.desktop.xdotool("mouseup", "1")
+        # The lit floor fills the screen once the menu has faded out.
+        self.wait_until("the sample scene", lambda get: min(get(100, 700)) > 40 and not title(get))
+        self.desktop.request_close(window)
+        self.assertEqual(game.wait_exit(), 0, game.stderr)
+        self.assertEqual(game.stdout, "")
+        self.assertNotIn("Traceback", game.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
