@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the preambles that UI code runs after: numbers in the C locale whatever locale a script
+// What the preambles of UI code are built from: numbers in the C locale whatever locale a script
 // sets, and names as escaped Python literals.
 
 #include "Core/String.h"

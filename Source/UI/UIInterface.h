@@ -11,7 +11,7 @@ class UIEffect;
 class UIObject;
 
 /// One UI screen read from "./Assets/Art/UI/<file>": its objects in document order, closed by the
-/// Kinect loader, and three pieces of code. Created and owned by the UI system, which gives it its ID.
+/// Kinect loader, and three code texts. Created and owned by the UI system, which gives it its ID.
 class UIInterface
 {
 public:
