@@ -124,7 +124,8 @@ public:
     /// The main thread's copy of the last frame's results.
     const KinectFrameResults& GetSnapshot() const { return snapshot_; }
 
-    /// The design's smoothing step of p toward t; the factor is min(dt x rate, 1).
+    /// One smoothing step of p toward t: components within 0.001 snap in x, y, z order, the rest move
+    /// by min(dt x rate, 1) of the distance, so a slow frame never passes the target.
     static void SmoothToward(Vector3& p, const Vector3& t, double dt);
 
 private:

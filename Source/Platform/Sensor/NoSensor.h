@@ -6,20 +6,18 @@
 class NoSensor : public SensorRuntime
 {
 public:
-    void SetStatusCallback(SensorStatusCallback) override {}
-    bool CreateSensor(int) override { return false; }
-    std::string GetConnectionId() const override { return {}; }
-    SensorResult Initialize(uint32_t) override { return SENSOR_FAILED; }
-    uint32_t GetInitializeFlags() const override { return 0; }
-    SensorResult EnableSkeletonTracking(SensorEvent*, uint32_t) override { return SENSOR_FAILED; }
-    SensorResult OpenImageStream(SensorImage, SensorResolution, uint32_t, uint32_t, SensorEvent*,
-                                 SensorStreamHandle*) override
-    {
-        return SENSOR_FAILED;
-    }
-    SensorResult TakeImageFrame(SensorStreamHandle) override { return SENSOR_FAILED; }
-    SensorResult GetNextSkeletonFrame(SkeletonFrame&) override { return SENSOR_NO_FRAME; }
-    SensorResult SmoothSkeletonFrame(SkeletonFrame&) override { return SENSOR_OK; }
-    void Shutdown() override {}
-    void ReleaseSensor() override {}
+    void SetStatusCallback(SensorStatusCallback callback) override;
+    bool CreateSensor(int index) override;
+    std::string GetConnectionId() const override;
+    SensorResult Initialize(uint32_t flags) override;
+    uint32_t GetInitializeFlags() const override;
+    SensorResult EnableSkeletonTracking(SensorEvent* frameReady, uint32_t flags) override;
+    SensorResult OpenImageStream(SensorImage image, SensorResolution resolution, uint32_t flags,
+                                 uint32_t bufferedFrames, SensorEvent* frameReady,
+                                 SensorStreamHandle* stream) override;
+    SensorResult TakeImageFrame(SensorStreamHandle stream) override;
+    SensorResult GetNextSkeletonFrame(SkeletonFrame& frame) override;
+    SensorResult SmoothSkeletonFrame(SkeletonFrame& frame) override;
+    void Shutdown() override;
+    void ReleaseSensor() override;
 };
