@@ -118,8 +118,12 @@ public:
     bool IsActiveWithPlayerOne() const { return active_ && snapshot_.player1 != -1; }
     /// The hand cursor in screen fractions, while IsActiveWithPlayerOne.
     bool GetPlayerOneHand(float& x, float& y) const override;
-    /// No hover selection is made here; the user interface's loader reports its own.
-    bool ConsumeSelection() override { return false; }
+    /// The hover selection comes from the user interface's loader, which sets its consumer here;
+    /// without one there is none. Main thread.
+    using SelectionSource = std::function<bool()>;
+    void SetSelectionSource(SelectionSource source) { selection_ = std::move(source); }
+    /// What the selection source reports (and consumes); false without a source.
+    bool ConsumeSelection() override { return selection_ ? selection_() : false; }
 
     /// The main thread's copy of the last frame's results.
     const KinectFrameResults& GetSnapshot() const { return snapshot_; }
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<SensorRuntime> runtime_;
     ExitHook exit_;
     DebugLineWriter debugLine_;
+    SelectionSource selection_;
 
     // Main thread only.
     bool active_ = false;

@@ -1,9 +1,13 @@
 #include "Input/Kinect.h"
 
 #include "FakeSensorRuntime.h"
+#include "InputTestEngine.h"
 #include "KinectTestSupport.h"
+#include "Input/Cursor.h"
 #include "Platform/Clock.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +303,35 @@ TEST(KinectTest, AbsurdPosesClamp)
         }
     }
     EXPECT_NEAR(test.kinect.GetScreenX(), 0.5f, 1e-6f) << "all joints at one point are the centre";
+}
+
+TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlayerOne)
+{
+    ScratchFolder scratch;
+    ScopedEnvironment environment;
+    environment.Set("QUILLFEN_SENSOR_REPLAY",
+                    scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + Frame(3, Pose()) + "hold 4\n").c_str());
+    environment.Set("QUILLFEN_SENSOR_SYNC", "1");
+    InputTestEngine test;
+    test.input->PostInitialize();
+    Kinect& kinect = test.input->GetKinect();
+    ASSERT_TRUE(kinect.IsKinected());
+    bool selected = true;
+    kinect.SetSelectionSource([&selected] { return std::exchange(selected, false); });
+
+    test.fake->QueueMouseMove(256, 192);
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        test.Frame();
+        // When frames stop, the players stay: only a frame without anyone clears them.
+        const bool tracked = frame >= 3;
+        EXPECT_EQ(kinect.IsPlayer1(), tracked);
+        EXPECT_NEAR(CursorGetScreenX(), tracked ? 0.75f : 0.25f, 1e-6f);
+        EXPECT_NEAR(CursorGetScreenY(), tracked ? 0.5f : 0.25f, 1e-6f);
+    }
+    EXPECT_TRUE(CursorIsClicked()) << "the selection source answers when the mouse did not click";
+    EXPECT_FALSE(CursorIsClicked());
 }
 
 // ---- Ground targets and smoothing ----
