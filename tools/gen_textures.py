@@ -5,13 +5,15 @@ TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing b
 needed and the output is the same on every run.
 
     tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png and the
-                                         main menu's title, buttons and loader image
+                                         hover progress ring KinectLoad0.png to KinectLoad8.png and
+                                         the main menu's title and buttons
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
     tools/gen_textures.py --ui-tests DIR writes the menu test's solid images into DIR (the end-to-end
                                          menu case reads tests/e2e/fixtures/ui_menu/Assets/Art/Textures/)
 """
 import argparse
+import math
 import os
 import struct
 import zlib
@@ -153,6 +155,27 @@ def jpeg(rows):
     return out + writer.flush() + b'\xFF\xD9'
 
 
+def progress_ring(eighths, size=32):
+    """A ring on a clear ground whose first `eighths` eighths, clockwise from the top, are lit:
+    the hover selection's progress pictures (0 to 7 show eighths 1 to 8, 8 is the ring at rest)."""
+    rows = []
+    centre = (size - 1) / 2.0
+    outer, inner = size / 2.0 - 1, size / 2.0 - 6
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x - centre, y - centre
+            distance = math.hypot(dx, dy)
+            if inner <= distance <= outer:
+                turn = (math.atan2(dx, -dy) / (2 * math.pi)) % 1.0
+                lit = turn < eighths / 8.0
+                row.append((255, 214, 64, 255) if lit else (90, 90, 110, 160))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as out:
@@ -163,6 +186,9 @@ def write_assets(folder):
     write(os.path.join(folder, 'Default.png'), png(solid(8, 8, (255, 255, 255, 255))))
     write(os.path.join(folder, 'ZeroBlack.png'), png(solid(8, 8, (0, 0, 0, 255))))
     write(os.path.join(folder, 'red.png'), png(solid(8, 8, (255, 0, 0, 255))))
+    for frame in range(8):
+        write(os.path.join(folder, 'KinectLoad%d.png' % frame), png(progress_ring(frame + 1)))
+    write(os.path.join(folder, 'KinectLoad8.png'), png(progress_ring(0)))
 
 
 # A 5 x 7 letter face for the menu's words, one string of five columns per row.
@@ -203,18 +229,6 @@ def label(word, width, height, background, ink, border, scale=4):
     return rows
 
 
-def ring(size, colour):
-    """A ring on a transparent square: the hover loader at rest."""
-    rows = solid(size, size, (0, 0, 0, 0))
-    centre = (size - 1) / 2.0
-    for y in range(size):
-        for x in range(size):
-            distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
-            if size * 0.3 <= distance <= size * 0.45:
-                rows[y][x] = colour
-    return rows
-
-
 def write_menu(folder):
     night, moth, pale = (20, 24, 48, 230), (250, 214, 92, 255), (140, 150, 190, 255)
     write(os.path.join(folder, 'MenuTitle.png'), png(label('GLOWMOTH', 256, 64, (0, 0, 0, 0), moth, (0, 0, 0, 0))))
@@ -222,7 +236,6 @@ def write_menu(folder):
         name = word.capitalize()
         write(os.path.join(folder, 'Menu%s.png' % name), png(label(word, 128, 48, night, pale, pale)))
         write(os.path.join(folder, 'Menu%sGlow.png' % name), png(label(word, 128, 48, (60, 48, 20, 240), moth, moth)))
-    write(os.path.join(folder, 'KinectLoad8.png'), png(ring(32, pale)))
 
 
 def banded(colour, band=(0, 255, 0, 255), size=16):
