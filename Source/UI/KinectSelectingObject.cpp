@@ -7,7 +7,6 @@ KinectSelectingObject::KinectSelectingObject()
     name_ = NAME;
     scale_ = Vector2d{0.05f, 0.05f};
     position_ = Vector2d{0.94f, 0.01f};
-    image_ = String();
     quad_->SetTextureByName(REST_IMAGE);
     quad_->position = position_;
     quad_->scale = scale_;

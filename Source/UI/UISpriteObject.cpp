@@ -9,7 +9,6 @@
 #include "UI/UIInterface.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace

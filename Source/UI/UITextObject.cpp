@@ -2,7 +2,6 @@
 
 #include "Core/BaseSerializer.h"
 #include "UI/UICodeText.h"
-#include "UI/UIInterface.h"
 
 void UITextObject::Update(double)
 {
