@@ -2,12 +2,11 @@
 clicks on a private Xvfb, screenshots of its quads, and the click sounds recorded with OpenAL Soft's
 wave output."""
 
-import subprocess
 import time
 import unittest
 
 from glowmoth_e2e import GameTestCase
-from test_renderer import read_xwd
+from test_renderer import screenshot
 from test_window_input import Desktop, LiveGame
 from wave_recording import read_wave, tone_amplitude, wave_output
 
@@ -53,10 +52,7 @@ class UserInterface(GameTestCase):
         self.desktop.xdotool("mousemove", str(x), str(y))
 
     def screenshot(self):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.desktop.display], capture_output=True,
-                              timeout=20)
-        self.assertEqual(dump.returncode, 0, dump.stderr)
-        return read_xwd(dump.stdout)[2]
+        return screenshot(self, self.desktop)[2]
 
     def quit(self, game: LiveGame) -> None:
         self.step(game, "quit")
@@ -145,10 +141,7 @@ class SampleMenu(GameTestCase):
         self.addCleanup(self.desktop.close)
 
     def screenshot(self):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.desktop.display], capture_output=True,
-                              timeout=20)
-        self.assertEqual(dump.returncode, 0, dump.stderr)
-        return read_xwd(dump.stdout)[2]
+        return screenshot(self, self.desktop)[2]
 
     def wait_until(self, what, test, timeout=20.0):
         deadline = time.monotonic() + timeout
