@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
+bash tools/build.sh tests
 bash tools/build.sh sanitize
 
 scratch=$(mktemp -d)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptBinding/CFunctionBase.h"
+#include "Scripting/CFunctionBase.h"
 #include "ScriptBinding/SignatureText.h"
 
 namespace PythonFunctionBind

@@ -4,7 +4,6 @@
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
 #include "Core/DirectoryListing.h"
-#include "Objects/GameStateManager.h"
 #include "Platform/Audio/ALAudioDevice.h"
 
 #include <cmath>
@@ -34,15 +33,14 @@ String SubFolder(const char* base, const char* name) {
 
 std::unique_ptr<AudioDevice> MakeOpenALDevice() { return std::make_unique<ALAudioDevice>(); }
 
-// A game-state switch silences every channel, reached through the global pointer.
-void StopEverySound() {
-    if (g_SoundSystem) g_SoundSystem->StopAll();
-}
-
 // Ends the process as an unhandled failure would, once the report is out.
 [[noreturn]] void EndProcess() { std::abort(); }
 
 }  // namespace
+
+void StopEverySound() {
+    if (g_SoundSystem) g_SoundSystem->StopAll();
+}
 
 SoundSystem::SoundSystem() : SoundSystem(g_Engine->GetConfig(), MakeOpenALDevice, SOUND_FOLDER) {}
 
@@ -52,7 +50,6 @@ SoundSystem::SoundSystem(ConfigFile& settings, AudioDeviceFactory makeDevice, co
       settings_(settings),
       makeDevice_(std::move(makeDevice)) {
     g_SoundSystem = this;
-    GameStateManager::SetStopAllSounds(&StopEverySound);
     settings_.AddDataAsBool(SETTINGS_CATEGORY, "Mute", false);
     settings_.AddDataAsFloat(SETTINGS_CATEGORY, "SFXVolume", 1.0f);
     settings_.AddDataAsFloat(SETTINGS_CATEGORY, "MusicVolume", 0.75f);
@@ -62,10 +59,7 @@ SoundSystem::SoundSystem(ConfigFile& settings, AudioDeviceFactory makeDevice, co
 }
 
 SoundSystem::~SoundSystem() {
-    if (g_SoundSystem == this) {
-        g_SoundSystem = nullptr;
-        GameStateManager::SetStopAllSounds(nullptr);
-    }
+    if (g_SoundSystem == this) g_SoundSystem = nullptr;
 }
 
 void SoundSystem::Initialize() {

@@ -110,3 +110,7 @@ private:
 
 /// The sound system, set by its constructor and cleared by its destructor.
 extern SoundSystem* g_SoundSystem;
+
+/// Silences every channel of the current sound system, if any: the game-state manager's stop-all hook,
+/// wired by the entry point.
+void StopEverySound();

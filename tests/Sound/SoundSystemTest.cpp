@@ -394,6 +394,7 @@ TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName) {
     CoreEngine engine;  // the state manager listens on the engine's dispatcher
     Start();
     GameStateManager states;
+    GameStateManager::SetStopAllSounds(&StopEverySound);  // as the entry point wires it
     states.AddState(new SilentState, "Level");
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
@@ -406,6 +407,7 @@ TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName) {
     fake_->calls.clear();
     sound_->SetBGMusic("A.wav");
     EXPECT_TRUE(fake_->calls.empty());
+    GameStateManager::SetStopAllSounds(nullptr);
 }
 
 TEST_F(SoundSystemTest, GlobalPointerFollowsTheSystem) {
