@@ -22,6 +22,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 status=0
+echo "== format of the lines changed since main (.clang-format)"
+bash tools/check_format.sh || status=1
 echo "== unit, end-to-end and build checks (build/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1

@@ -6,6 +6,8 @@
 #include "ScriptBinding/CFunction.h"
 #include "Scripting/PythonModule.h"
 
+// clang-format 14 would join each requires-clause to the parameter list.
+// clang-format off
 template<class Signature>
 void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function,
                                typename PythonFunctionBind::CFunction<Signature>::Object* object)
@@ -44,3 +46,4 @@ void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signatu
     }
     Register(name, entryPoint, descriptor);
 }
+// clang-format on
