@@ -38,11 +38,7 @@ void CylinderLight::Uninitialize()
 void CylinderLight::Serialize(BaseSerializer& serializer)
 {
     PointLightBase::Serialize(serializer);
-    if (serializer.GoToChild("OscillationFactor"))
-    {
-        serializer.Serialize(oscillationFactor_);
-        serializer.GoToParent();
-    }
+    ReadElementFloat(serializer, "OscillationFactor", oscillationFactor_);
 }
 
 bool CylinderLight::GetEnds(Vector3& first, Vector3& second) const

@@ -44,22 +44,11 @@ void ScreenQuad::Uninitialize()
 
 void ScreenQuad::Serialize(BaseSerializer& serializer)
 {
-    if (serializer.GoToChild("Image"))
-    {
-        ReadElementText(serializer, imageName);
-        serializer.GoToParent();
-    }
-    if (serializer.GoToChild("Position"))
-        ReadVector2d(position, serializer);
-    if (serializer.GoToChild("Scale"))
-        ReadVector2d(scale, serializer);
-    if (serializer.GoToChild("IsHidden"))
-        ReadBool(serializer, isHidden);
-    if (serializer.GoToChild("AlphaModifier"))
-    {
-        serializer.Serialize(alphaModifier);
-        serializer.GoToParent();
-    }
+    ReadElementText(serializer, "Image", imageName);
+    ReadElementVector2d(serializer, "Position", position);
+    ReadElementVector2d(serializer, "Scale", scale);
+    ReadElementBool(serializer, "IsHidden", isHidden);
+    ReadElementFloat(serializer, "AlphaModifier", alphaModifier);
 }
 
 bool ScreenQuad::SetTextureByName(const char* name)

@@ -25,24 +25,6 @@ Sprite* FindSprite(int id)
     return FindObjectComponent<Sprite>(id);
 }
 
-void ReadColour(BaseSerializer& serializer, const char* name, Vector3d& colour)
-{
-    if (serializer.GoToChild(name))
-    {
-        SerializeVector3d(colour, serializer);
-        serializer.GoToParent();
-    }
-}
-
-void ReadName(BaseSerializer& serializer, const char* name, String& text)
-{
-    if (serializer.GoToChild(name))
-    {
-        ReadElementText(serializer, text);
-        serializer.GoToParent();
-    }
-}
-
 void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
 {
     const float value[3] = {colour.x, colour.y, colour.z};
@@ -94,17 +76,13 @@ void Sprite::Uninitialize()
 
 void Sprite::Serialize(BaseSerializer& serializer)
 {
-    ReadName(serializer, "Diffuse", diffuseName_);
-    ReadName(serializer, "Emissive", emissiveName_);
-    ReadName(serializer, "DynamicEmissive", dynamicEmissiveName_);
-    ReadColour(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
-    ReadColour(serializer, "SpecularColor", specularColor_);
-    if (serializer.GoToChild("AlphaModifier"))
-    {
-        serializer.Serialize(alphaModifier_);
-        serializer.GoToParent();
-    }
-    ReadColour(serializer, "DynamicDiffuseColor", dynamicDiffuseColor_);
+    ReadElementText(serializer, "Diffuse", diffuseName_);
+    ReadElementText(serializer, "Emissive", emissiveName_);
+    ReadElementText(serializer, "DynamicEmissive", dynamicEmissiveName_);
+    ReadElementVector3d(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
+    ReadElementVector3d(serializer, "SpecularColor", specularColor_);
+    ReadElementFloat(serializer, "AlphaModifier", alphaModifier_);
+    ReadElementVector3d(serializer, "DynamicDiffuseColor", dynamicDiffuseColor_);
 }
 
 Matrix Sprite::ModelMatrix() const

@@ -33,11 +33,7 @@ void VisibleShield::Serialize(BaseSerializer& serializer)
     ReadElementText(serializer, "NormalMap", normalMapName_);
     ReadElementVector3d(serializer, "SpecularColor", specularColor_);
     ReadElementFloat(serializer, "MaxOffset", maxOffset_);
-    if (serializer.GoToChild("NumShells"))
-    {
-        serializer.Serialize(shellCount_);
-        serializer.GoToParent();
-    }
+    ReadElementInt(serializer, "NumShells", shellCount_);
     ReadElementFloat(serializer, "Speed", speed_);
     ReadElementFloat(serializer, "MaxOffset", minOffset_);
 }
