@@ -3,18 +3,9 @@
 #include "Core/BaseSerializer.h"
 #include "Core/CoreEngine.h"
 #include "Core/ResourceManager.h"
+#include "Graphics/ComponentResources.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PrimativeQuad.h"
-
-namespace
-{
-Texture* FindTexture(const char* name)
-{
-    if (name == nullptr || name[0] == '\0' || g_Engine == nullptr)
-        return nullptr;
-    return g_Engine->GetResources().GetTexture(name);
-}
-} // namespace
 
 GOComponent* ScreenQuad::Clone(GameObject* owner)
 {
@@ -27,7 +18,7 @@ void ScreenQuad::Initialize()
 {
     mesh = g_PrimativeQuad.GetMesh();
     if (imageName.Length() != 0)
-        texture = FindTexture(SafeCStr(imageName));
+        texture = ResolveTexture(SafeCStr(imageName));
     if (g_Graphics == nullptr)
         return;
     g_Graphics->RemoveScreenQuad(drawKey_, this);
@@ -53,7 +44,7 @@ void ScreenQuad::Serialize(BaseSerializer& serializer)
 
 bool ScreenQuad::SetTextureByName(const char* name)
 {
-    Texture* found = FindTexture(name);
+    Texture* found = ResolveTexture(name);
     if (found == nullptr)
         return false;
     imageName = name;

@@ -3,6 +3,7 @@
 #include "Core/BaseSerializer.h"
 #include "Core/CoreEngine.h"
 #include "Core/ResourceManager.h"
+#include "Graphics/ComponentResources.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/ShaderEffect.h"
 #include "Graphics/Texture.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-Texture* FindTexture(const String& name)
-{
-    if (name.Length() == 0 || g_Engine == nullptr)
-        return nullptr;
-    return g_Engine->GetResources().GetTexture(SafeCStr(name));
-}
-
 Sprite* FindSprite(int id)
 {
     return FindObjectComponent<Sprite>(id);
@@ -31,11 +25,6 @@ void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
     effect.SetValue(name, value, sizeof(value));
 }
 
-void SetTexture(ShaderEffect& effect, const char* name, const Texture* texture)
-{
-    if (texture != nullptr)
-        effect.SetTexture(name, texture->GetTexture());
-}
 } // namespace
 
 Sprite::~Sprite() { Uninitialize(); }
@@ -59,9 +48,9 @@ GOComponent* Sprite::Clone(GameObject* owner)
 
 void Sprite::Initialize()
 {
-    diffuse_ = FindTexture(diffuseName_);
-    emissive_ = FindTexture(emissiveName_);
-    dynamicEmissive_ = FindTexture(dynamicEmissiveName_);
+    diffuse_ = ResolveTexture(diffuseName_);
+    emissive_ = ResolveTexture(emissiveName_);
+    dynamicEmissive_ = ResolveTexture(dynamicEmissiveName_);
     if (g_Graphics != nullptr)
         g_Graphics->AddSprite(this);
 }
@@ -117,15 +106,15 @@ void Sprite::SetShaderParameters(ShaderEffect& effect, const Matrix& view)
     Matrix modelView;
     MatrixMultiply(modelView, model, view);
     effect.SetMatrix("gModelView", modelView);
-    SetTexture(effect, "gDiffuse", diffuse_);
-    SetTexture(effect, "gEmissive", emissive_);
-    SetTexture(effect, "gDynamicEmissive", dynamicEmissive_);
+    SetTextureIfAny(effect, "gDiffuse", diffuse_);
+    SetTextureIfAny(effect, "gEmissive", emissive_);
+    SetTextureIfAny(effect, "gDynamicEmissive", dynamicEmissive_);
 }
 
 bool Sprite::SetDiffuseTexture(const char* file)
 {
     const String name(file);
-    Texture* texture = FindTexture(name);
+    Texture* texture = ResolveTexture(name);
     if (texture == nullptr)
         return false;
     diffuseName_ = name;
