@@ -39,7 +39,8 @@ std::unique_ptr<AudioDevice> MakeOpenALDevice()
     return std::make_unique<ALAudioDevice>();
 }
 
-// Ends the process as an unhandled failure would, once the report is out.
+// Ends the process as an unhandled failure would, once the report is out. On purpose, unlike every other
+// failure of the engine: the game cannot start without its sound output.
 [[noreturn]] void EndProcess()
 {
     std::abort();
