@@ -10,7 +10,10 @@ class Mesh;
 
 /// Null for an empty name or one that does not resolve.
 Texture* ResolveTexture(const char* name);
-inline Texture* ResolveTexture(const String& name) { return ResolveTexture(SafeCStr(name)); }
+inline Texture* ResolveTexture(const String& name)
+{
+    return ResolveTexture(SafeCStr(name));
+}
 /// "CUBE" (exactly): the static cube; empty: current; else the mesh file, null when it does not resolve.
 Mesh* ResolveMesh(const String& name, Mesh* current);
 
