@@ -14,10 +14,12 @@ CylinderLight::~CylinderLight()
 
 GOComponent* CylinderLight::Clone(GameObject* owner)
 {
-    auto* copy = new CylinderLight(owner);
-    CopyTo(*copy);
-    copy->oscillationFactor_ = oscillationFactor_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void CylinderLight::ResetCopy()
+{
+    listed_ = false;
 }
 
 void CylinderLight::Initialize()

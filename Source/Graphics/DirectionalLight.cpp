@@ -24,14 +24,12 @@ DirectionalLight::~DirectionalLight()
 
 GOComponent* DirectionalLight::Clone(GameObject* owner)
 {
-    auto* copy = new DirectionalLight(owner);
-    copy->color_ = color_;
-    copy->direction_ = direction_;
-    copy->intensity_ = intensity_;
-    copy->fade_ = fade_;
-    copy->specularFactor_ = specularFactor_;
-    copy->specularScalar_ = specularScalar_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void DirectionalLight::ResetCopy()
+{
+    listed_ = false;
 }
 
 void DirectionalLight::Initialize()

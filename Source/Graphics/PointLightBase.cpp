@@ -103,22 +103,3 @@ float PointLightBase::GetReach() const
 {
     return max_ + flickerRadiusOffset_;
 }
-
-void PointLightBase::CopyTo(PointLightBase& copy) const
-{
-    copy.color_ = color_;
-    copy.fade_ = fade_;
-    copy.max_ = max_;
-    copy.min_ = min_;
-    copy.flickerMagnitude_ = flickerMagnitude_;
-    copy.flickerTimestep_ = flickerTimestep_;
-    copy.flickerStepLength_ = flickerStepLength_;
-    copy.specularFactor_ = specularFactor_;
-    copy.specularScalar_ = specularScalar_;
-    copy.flickerRadiusVelocity_ = flickerRadiusVelocity_;
-    copy.flickerPositionVelocity_ = flickerPositionVelocity_;
-    copy.flickerStepElapsed_ = flickerStepElapsed_;
-    copy.flickerRadiusOffset_ = flickerRadiusOffset_;
-    copy.flickerPositionOffset_ = flickerPositionOffset_;
-    copy.offset_ = offset_;
-}

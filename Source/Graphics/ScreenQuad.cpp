@@ -9,9 +9,7 @@
 
 GOComponent* ScreenQuad::Clone(GameObject* owner)
 {
-    auto* copy = new ScreenQuad(*this);
-    copy->SetOwner(owner);
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void ScreenQuad::Initialize()

@@ -31,19 +31,7 @@ Sprite::~Sprite() { Uninitialize(); }
 
 GOComponent* Sprite::Clone(GameObject* owner)
 {
-    auto* copy = new Sprite(owner);
-    copy->diffuseName_ = diffuseName_;
-    copy->emissiveName_ = emissiveName_;
-    copy->dynamicEmissiveName_ = dynamicEmissiveName_;
-    copy->diffuse_ = diffuse_;
-    copy->emissive_ = emissive_;
-    copy->dynamicEmissive_ = dynamicEmissive_;
-    copy->alphaModifier_ = alphaModifier_;
-    copy->specularColor_ = specularColor_;
-    copy->dynamicEmissiveColor_ = dynamicEmissiveColor_;
-    copy->dynamicDiffuseColor_ = dynamicDiffuseColor_;
-    copy->fade_ = fade_;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void Sprite::Initialize()

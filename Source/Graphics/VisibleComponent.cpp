@@ -44,9 +44,7 @@ void BindMesh(RenderDevice& device, const Mesh& mesh)
 
 GOComponent* VisibleComponent::Clone(GameObject* owner)
 {
-    auto* copy = new VisibleComponent(*this);
-    copy->owner_ = owner;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void VisibleComponent::Serialize(BaseSerializer& serializer)

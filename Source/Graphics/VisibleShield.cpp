@@ -16,9 +16,7 @@ VisibleShield* FindShield(int id)
 
 GOComponent* VisibleShield::Clone(GameObject* owner)
 {
-    auto* copy = new VisibleShield(*this);
-    copy->owner_ = owner;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void VisibleShield::Serialize(BaseSerializer& serializer)

@@ -14,10 +14,7 @@ TwoPointTransform* FindTransform(int id)
 
 GOComponent* TwoPointTransform::Clone(GameObject* owner)
 {
-    auto* copy = new TwoPointTransform(owner);
-    copy->point0_ = point0_;
-    copy->point1_ = point1_;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void TwoPointTransform::Serialize(BaseSerializer& serializer)
