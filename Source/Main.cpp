@@ -55,6 +55,8 @@ int main()
     // Step 6: the sound system; its constructor adds the sound defaults to the settings, and a
     // machine without sound output ends the start-up here.
     engine->AddSystem(new SoundSystem());
+    // A game-state switch silences every channel; wired here so that Sound needs nothing of Objects.
+    GameStateManager::SetStopAllSounds(&StopEverySound);
 
     // Step 7: the object manager, with its object factory. Not added yet: the factory's
     // component prototypes must be registered first.

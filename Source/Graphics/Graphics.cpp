@@ -247,6 +247,8 @@ void Graphics::ComputeProjection()
 {
     if (dimensions_.x <= 0.0f || dimensions_.y <= 0.0f)
         return;
+    // Degrees to radians with the factor cut short at 0.01745328 (pi/180 is 0.0174532925...): the
+    // projection stays the one the scenes were made with.
     const float s = 1.0f / std::tan(FIELD_OF_VIEW * 0.01745328f * 0.5f);
     const float a = dimensions_.x / dimensions_.y;
     projection_ = Matrix{{{s / a, 0.0f, 0.0f, 0.0f},
