@@ -53,7 +53,8 @@ inline double TimeBenchFrames(benchmark::State& state, Graphics& graphics, doubl
 }
 
 /// What each of `count` items adds to the frame: ms_per_<item> and per_<item>_to_empty.
-inline void ReportPerItem(benchmark::State& state, double frameMs, double emptyFrameMs, int count, const std::string& item)
+inline void ReportPerItem(benchmark::State& state, double frameMs, double emptyFrameMs, int count,
+                          const std::string& item)
 {
     if (count <= 0)
         return;

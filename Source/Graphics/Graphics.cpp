@@ -5,8 +5,8 @@
 #include "Core/Log.h"
 #include "Graphics/FramePipeline.h"
 #include "Input/WindowSystem.h"
-#include "Platform/Gpu/GpuDevice.h"
 #include "Objects/GameObject.h"
+#include "Platform/Gpu/GpuDevice.h"
 #include "UI/UISystem.h"
 
 #include <algorithm>

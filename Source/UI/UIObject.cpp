@@ -137,7 +137,8 @@ void UIObject::Msg_RemoveEffect(Containers::Any data)
     if (data.Type() != typeid(uint64_t))
         return;
     const uint64_t serial = Containers::any_cast<uint64_t>(data);
-    auto find = [&]() -> size_t {
+    auto find = [&]() -> size_t
+    {
         for (size_t i = 0; i < effects_.size(); ++i)
             if (effects_[i]->GetSerial() == serial)
                 return i;

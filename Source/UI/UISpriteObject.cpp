@@ -26,7 +26,9 @@ bool SameText(const String& a, const String& b)
 }
 } // namespace
 
-UISpriteObject::UISpriteObject() : quad_(std::make_unique<ScreenQuad>()) {}
+UISpriteObject::UISpriteObject() : quad_(std::make_unique<ScreenQuad>())
+{
+}
 
 UISpriteObject::~UISpriteObject()
 {
@@ -41,7 +43,8 @@ void UISpriteObject::Update(double)
         if (!selected_ && PlaysClickSound() && g_SoundSystem != nullptr)
             g_SoundSystem->PlaySoundEffect(CLICK_SOUND);
         if (interface_ != nullptr && interface_->GetObjectCount() > 0)
-            if (auto* loader = dynamic_cast<KinectSelectingObject*>(interface_->GetObject(interface_->GetObjectCount() - 1)))
+            if (auto* loader =
+                    dynamic_cast<KinectSelectingObject*>(interface_->GetObject(interface_->GetObjectCount() - 1)))
                 loader->SetHovering(true);
     }
     SetSelected(hovered);
@@ -133,7 +136,7 @@ bool UISpriteObject::PlaysClickSound() const
     constexpr std::string_view SUFFIX = "Highlighted";
     const std::string_view highlight = WithoutExtension(highlighted_);
     const std::string_view image = WithoutExtension(image_);
-    const bool namedAfterImage = highlight.size() == image.size() + SUFFIX.size() &&
-                                 highlight.starts_with(image) && highlight.ends_with(SUFFIX);
+    const bool namedAfterImage =
+        highlight.size() == image.size() + SUFFIX.size() && highlight.starts_with(image) && highlight.ends_with(SUFFIX);
     return !namedAfterImage;
 }

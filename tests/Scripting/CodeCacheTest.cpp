@@ -22,7 +22,8 @@ protected:
 
     /// Python's stderr and stdout during `run`, then __main__'s names and values; __main__ is put back
     /// to its state before.
-    template<class Run> std::string Observe(Run run)
+    template<class Run>
+    std::string Observe(Run run)
     {
         EXPECT_TRUE(Helper("import io, sys, __main__\n"
                            "saved = dict(__main__.__dict__)\n"
@@ -30,14 +31,15 @@ protected:
                            "sys.stderr = sys.stdout = io.StringIO()\n"));
         run();
         EXPECT_EQ(PyErr_Occurred(), nullptr) << "no error left pending";
-        EXPECT_TRUE(Helper("out = sys.stderr.getvalue()\n"
-                           "sys.stderr, sys.stdout = streams\n"
-                           "def shown(v):\n"
-                           "    return type(v).__name__ if callable(v) or isinstance(v, type(sys)) else repr(v)\n"
-                           "names = sorted((k, shown(v)) for k, v in __main__.__dict__.items() if k != '__builtins__')\n"
-                           "result = out + '|' + repr(names)\n"
-                           "__main__.__dict__.clear()\n"
-                           "__main__.__dict__.update(saved)\n"));
+        EXPECT_TRUE(
+            Helper("out = sys.stderr.getvalue()\n"
+                   "sys.stderr, sys.stdout = streams\n"
+                   "def shown(v):\n"
+                   "    return type(v).__name__ if callable(v) or isinstance(v, type(sys)) else repr(v)\n"
+                   "names = sorted((k, shown(v)) for k, v in __main__.__dict__.items() if k != '__builtins__')\n"
+                   "result = out + '|' + repr(names)\n"
+                   "__main__.__dict__.clear()\n"
+                   "__main__.__dict__.update(saved)\n"));
         PyObject* result = PyDict_GetItemString(helper_.Get(), "result");
         return result != nullptr ? PyUnicode_AsUTF8(result) : "<no result>";
     }
@@ -83,15 +85,19 @@ TEST_F(CodeCacheTest, RunCodeMatchesPyRunSimpleStringRunByRun)
     {
         SCOPED_TRACE(snippet);
         // Twice each way: the second run of RunCode takes the cached code.
-        const std::string reference = Observe([&] {
-            PyRun_SimpleString(snippet);
-            PyRun_SimpleString(snippet);
-        });
+        const std::string reference = Observe(
+            [&]
+            {
+                PyRun_SimpleString(snippet);
+                PyRun_SimpleString(snippet);
+            });
         LogCapture capture;
-        const std::string cached = Observe([&] {
-            Host().RunCode(snippet);
-            Host().RunCode(snippet);
-        });
+        const std::string cached = Observe(
+            [&]
+            {
+                Host().RunCode(snippet);
+                Host().RunCode(snippet);
+            });
         EXPECT_EQ(cached, reference);
     }
 }

@@ -24,9 +24,9 @@ protected:
     void Prepare() override
     {
         UITest::Prepare();
-        screen_ = AddScreen("Screen.xml",
-                            "<S><A><Image>Play.png</Image><Position><X>0.25</X><Y>0.5</Y></Position></A>"
-                            "<B><Image>Play.png</Image><Position><X>0.5</X><Y>0.25</Y></Position></B></S>");
+        screen_ =
+            AddScreen("Screen.xml", "<S><A><Image>Play.png</Image><Position><X>0.25</X><Y>0.5</Y></Position></A>"
+                                    "<B><Image>Play.png</Image><Position><X>0.5</X><Y>0.25</Y></Position></B></S>");
     }
 
     UISpriteObject& Sprite(int index) { return *static_cast<UISpriteObject*>(UI().GetUIObject(screen_, index)); }
@@ -178,8 +178,8 @@ TEST_F(UIEffectTest, TimingsThatWouldDivideByZeroOrNeverEndGiveNoNaN)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> timings[] = {{0.0, 0.0}, {0.0, -1.0}, {-5.0, 0.5}, {nan, 0.5}, {0.0, nan},
-                                                 {nan, nan}, {-inf, inf}, {0.0, inf}, {1e300, 1e300}, {-inf, -inf}};
+    const std::pair<double, double> timings[] = {{0.0, 0.0}, {0.0, -1.0}, {-5.0, 0.5}, {nan, 0.5},     {0.0, nan},
+                                                 {nan, nan}, {-inf, inf}, {0.0, inf},  {1e300, 1e300}, {-inf, -inf}};
     for (const char* effect : {"FadeIn", "FadeOut", "MoveDown", "MoveUp", "Pulse"})
         for (const auto& [delay, duration] : timings)
         {
@@ -215,7 +215,7 @@ TEST_F(UIEffectTest, ARemovalPostedTwiceSparesAPulseRestartedInBetween)
     UI().UseObjectEffect("Pulse", screen_, 0, 0.0, 0.5);
     UI().UseObjectEffect("Pulse", screen_, 1, 0.0, 0.5);
     RunFor(0.5);
-    UI().Update(DT); // past both ends: both post
+    UI().Update(DT);                     // past both ends: both post
     UI().ClearObjectEffects(screen_, 0); // a script's clear in the same frame posts the first again
     engine_->GetDispatcher().DeliverPosted();
     EXPECT_EQ(Running(0), 0u);

@@ -47,8 +47,8 @@ std::string Describe(const UIObject& object)
     if (auto* sprite = dynamic_cast<const UISpriteObject*>(&object))
         return "sprite " + text + position + " scale " + Number(sprite->GetScale().x) + "," +
                Number(sprite->GetScale().y) + " image " + SafeCStr(sprite->GetImage()) + " hl " +
-               SafeCStr(sprite->GetHighlighted()) + " quad " + SafeCStr(sprite->GetQuad().imageName) +
-               " code " + Escaped(object.GetCode());
+               SafeCStr(sprite->GetHighlighted()) + " quad " + SafeCStr(sprite->GetQuad().imageName) + " code " +
+               Escaped(object.GetCode());
     auto& label = dynamic_cast<const UITextObject&>(object);
     std::string colours;
     for (const float* c : {label.GetColor(), label.GetHighlightColor()})
@@ -128,7 +128,8 @@ const ReaderCase READER_CASES[] = {
      "if a<b&&c:\n    s = '\"'\n\n x y"},
     {"EmptyAndRepeatedCodeElements",
      "<S><Code>first</Code><Code>last</Code><Code></Code><Code/>"
-     "<InitializeCode>init</InitializeCode><UninitializeCode>a</UninitializeCode><UninitializeCode>b</UninitializeCode></S>",
+     "<InitializeCode>init</InitializeCode><UninitializeCode>a</UninitializeCode><UninitializeCode>b</"
+     "UninitializeCode></S>",
      {LOADER},
      {},
      "last",
@@ -144,7 +145,10 @@ const ReaderCase READER_CASES[] = {
     {"OnlyCode", "<S><Code>pass</Code></S>", {LOADER}, {}, "pass"},
     {"EmptyRoot", "<S/>", {LOADER}, {}},
     {"EmptyFile", "", {LOADER}, {"ERROR: Could Not Open File: ./Assets/Art/UI/Screen.xml"}},
-    {"TruncatedFile", "<S><A><Image>Play.png</Image>", {LOADER}, {"ERROR: Could Not Open File: ./Assets/Art/UI/Screen.xml"}},
+    {"TruncatedFile",
+     "<S><A><Image>Play.png</Image>",
+     {LOADER},
+     {"ERROR: Could Not Open File: ./Assets/Art/UI/Screen.xml"}},
     {"Garbage", "\x01\xff garbage <<", {LOADER}, {"ERROR: Could Not Open File: ./Assets/Art/UI/Screen.xml"}},
 };
 
@@ -185,7 +189,8 @@ TEST_F(UIInterfaceTest, AFolderOrAMissingFileLeavesOnlyTheLoader)
         LogCapture capture;
         UIInterface screen(file);
         EXPECT_EQ(screen.GetObjectCount(), 1);
-        EXPECT_EQ(capture.Lines(), std::vector<std::string>{std::string("ERROR: Could Not Open File: ./Assets/Art/UI/") + file});
+        EXPECT_EQ(capture.Lines(),
+                  std::vector<std::string>{std::string("ERROR: Could Not Open File: ./Assets/Art/UI/") + file});
     }
 }
 
@@ -233,8 +238,8 @@ TEST_F(UIInterfaceTest, OnlyCodeCountsTheLoader)
 TEST_F(UIInterfaceTest, NamesAreEscapedLiteralsOfAnyLength)
 {
     const std::string longName = std::string(2000, 'n') + ".xml";
-    for (const std::string& file : {std::string("Quote\"s.xml"), std::string("Back\\slash.xml"), longName,
-                                    std::string("x\"\nimport os\n\"")})
+    for (const std::string& file :
+         {std::string("Quote\"s.xml"), std::string("Back\\slash.xml"), longName, std::string("x\"\nimport os\n\"")})
     {
         SCOPED_TRACE(file.substr(0, 20));
         const int id = UI().AddInterface(file.c_str());

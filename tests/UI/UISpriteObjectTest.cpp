@@ -72,12 +72,13 @@ TEST_F(UISpriteObjectTest, PreamblesAreExact)
 TEST_F(UISpriteObjectTest, SnippetsSeeTheirObjectsState)
 {
     AddScreen("Other.xml", "<S/>");
-    const int id = AddScreen("Screen.xml",
-                             "<S><Button><Image>Play.png</Image><Name>Play</Name><Scale><X>0.25</X><Y>0.125</Y></Scale>"
-                             "<Position><X>0.375</X><Y>0.5</Y></Position>"
-                             "<Code>sprite;=;((gPos.x,gPos.y),(gScale.x,gScale.y),gName,gID,gInterfaceID,gSelected)</Code></Button>"
-                             "<UIText><Size>0.5</Size><Name>'Sc'+'ore'</Name><Position><X>0.25</X><Y>0.75</Y></Position>"
-                             "<Code>text;=;((gPos.x,gPos.y),gScale,gName,gID,gInterfaceID,gSelected)</Code></UIText></S>");
+    const int id = AddScreen(
+        "Screen.xml",
+        "<S><Button><Image>Play.png</Image><Name>Play</Name><Scale><X>0.25</X><Y>0.125</Y></Scale>"
+        "<Position><X>0.375</X><Y>0.5</Y></Position>"
+        "<Code>sprite;=;((gPos.x,gPos.y),(gScale.x,gScale.y),gName,gID,gInterfaceID,gSelected)</Code></Button>"
+        "<UIText><Size>0.5</Size><Name>'Sc'+'ore'</Name><Position><X>0.25</X><Y>0.75</Y></Position>"
+        "<Code>text;=;((gPos.x,gPos.y),gScale,gName,gID,gInterfaceID,gSelected)</Code></UIText></S>");
     UI().PushTopInterface(id);
     Frame();
     cursor_.x = 0.4f;
@@ -86,7 +87,8 @@ TEST_F(UISpriteObjectTest, SnippetsSeeTheirObjectsState)
     Frame();
     EXPECT_EQ(Main("sprite"), "((0.375, 0.5), (0.25, 0.125), 'Play', 0, 1, True)");
     EXPECT_EQ(Main("text"), "((0.25, 0.75), 0.5, 'Score', 1, 1, True)");
-    EXPECT_EQ(Main("__import__('Assets.Python.Vec3').Python.Vec3.calls[-3:]"), "[(0.375, 0.5), (0.25, 0.125), (0.25, 0.75)]");
+    EXPECT_EQ(Main("__import__('Assets.Python.Vec3').Python.Vec3.calls[-3:]"),
+              "[(0.375, 0.5), (0.25, 0.125), (0.25, 0.75)]");
 }
 
 TEST_F(UISpriteObjectTest, ABareTextNameRaisesEveryFrame)
@@ -197,7 +199,8 @@ TEST_F(UISpriteObjectTest, TheClickSoundFollowsTheNamingRule)
     for (const ClickCase& row : CLICK_CASES)
     {
         SCOPED_TRACE(row.name);
-        const std::string highlight = row.highlighted ? std::string("<Highlighted>") + row.highlighted + "</Highlighted>" : "";
+        const std::string highlight =
+            row.highlighted ? std::string("<Highlighted>") + row.highlighted + "</Highlighted>" : "";
         const int id = AddScreen("Screen.xml", std::string("<S><B><Image>") + row.image + "</Image>" + highlight +
                                                    "<Scale><X>0.5</X><Y>0.5</Y></Scale><Code>pass</Code></B></S>");
         const int before = PlaysOf("MenuClick.wav");
@@ -244,9 +247,10 @@ TEST_F(UISpriteObjectTest, AMissingHighlightTextureKeepsTheImage)
 
 TEST_F(UISpriteObjectTest, HighlightingSpritesUnderTheCursorSetTheLoadersFlag)
 {
-    const int id = AddScreen("Screen.xml",
-                             "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted><Scale><X>0.5</X><Y>0.5</Y></Scale></A>"
-                             "<B><Image>Play.png</Image><Scale><X>0.5</X><Y>0.5</Y></Scale></B></S>");
+    const int id = AddScreen(
+        "Screen.xml",
+        "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted><Scale><X>0.5</X><Y>0.5</Y></Scale></A>"
+        "<B><Image>Play.png</Image><Scale><X>0.5</X><Y>0.5</Y></Scale></B></S>");
     auto& loader = *static_cast<KinectSelectingObject*>(UI().GetInterface(id)->GetLastObject());
     cursor_.x = 0.25f;
     cursor_.y = 0.25f;
@@ -263,7 +267,8 @@ TEST_F(UISpriteObjectTest, HighlightingSpritesUnderTheCursorSetTheLoadersFlag)
 TEST_F(UISpriteObjectTest, AlphaIsCappedAboveOnlyAndTheLoaderKeepsIts)
 {
     UISpriteObject& sprite = TopSprite("<Image>Play.png</Image>");
-    for (const auto& [alpha, expected] : std::vector<std::pair<float, float>>{{1.5f, 1.0f}, {-0.2f, -0.2f}, {0.5f, 0.5f}})
+    for (const auto& [alpha, expected] :
+         std::vector<std::pair<float, float>>{{1.5f, 1.0f}, {-0.2f, -0.2f}, {0.5f, 0.5f}})
     {
         sprite.SetAlpha(alpha);
         EXPECT_EQ(sprite.GetQuad().alphaModifier, expected);
@@ -275,7 +280,8 @@ TEST_F(UISpriteObjectTest, AlphaIsCappedAboveOnlyAndTheLoaderKeepsIts)
 
 TEST_F(UISpriteObjectTest, PositionsMoveSpritesNotTexts)
 {
-    const int id = AddScreen("Screen.xml", "<S><B><Image>Play.png</Image></B><UIText><Position><X>0.5</X></Position></UIText></S>");
+    const int id = AddScreen("Screen.xml",
+                             "<S><B><Image>Play.png</Image></B><UIText><Position><X>0.5</X></Position></UIText></S>");
     UI().SetUIObjectPosition(id, 0, 0.25f, 0.75f);
     UI().SetUIObjectPosition(id, 1, 0.25f, 0.75f);
     auto& sprite = *static_cast<UISpriteObject*>(UI().GetUIObject(id, 0));

@@ -24,9 +24,11 @@ protected:
         // The repository's solid textures: red.png, Default.png (white), ZeroBlack.png.
         scratch.Write("Assets/Art/UI/Screen.xml",
                       "<S><Back><Image>red.png</Image><Highlighted>ZeroBlack.png</Highlighted>"
-                      "<Scale><X>0.5</X><Y>0.5</Y></Scale><Position><X>0.25</X><Y>0.25</Y></Position><Name>Back</Name><Code/></Back>"
+                      "<Scale><X>0.5</X><Y>0.5</Y></Scale><Position><X>0.25</X><Y>0.25</Y></Position><Name>Back</"
+                      "Name><Code/></Back>"
                       "<Front><Image>Default.png</Image>"
-                      "<Scale><X>0.125</X><Y>0.125</Y></Scale><Position><X>0.625</X><Y>0.625</Y></Position><Name>Front</Name><Code/></Front></S>");
+                      "<Scale><X>0.125</X><Y>0.125</Y></Scale><Position><X>0.625</X><Y>0.625</Y></"
+                      "Position><Name>Front</Name><Code/></Front></S>");
         ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = 640, .height = 480, .lightMeshes = false}));
         RegisterUIEffects();
         screen = graphics->GetUI().AddInterface("Screen.xml");
@@ -44,8 +46,8 @@ protected:
         const auto seen = At(x, y);
         for (int c = 0; c < 3; ++c)
             if (std::abs(seen[c] - expected[c]) > 0.05f)
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << seen[0] << " " << seen[1]
-                                                     << " " << seen[2];
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") is " << seen[0] << " " << seen[1] << " " << seen[2];
         return ::testing::AssertionSuccess();
     }
 
@@ -69,7 +71,7 @@ TEST_F(UISystemGLTest, SpritesAppearWithTheirFadeOnTheirRectanglesLaterOverEarli
     {
         int x, y;
         std::array<float, 3> colour;
-    } points[] = {{161, 121, RED}, {478, 358, WHITE}, {420, 320, WHITE}, {398, 320, RED},
+    } points[] = {{161, 121, RED},   {478, 358, WHITE}, {420, 320, WHITE}, {398, 320, RED},
                   {158, 240, BLACK}, {320, 118, BLACK}, {482, 240, BLACK}, {320, 362, BLACK}};
     for (const auto& point : points)
         EXPECT_TRUE(Near(point.x, point.y, point.colour));

@@ -21,16 +21,23 @@ namespace
 std::string ScreenXml(char tag)
 {
     const std::string t(1, tag);
-    return "<S><Code>log.append('" + t + ".code')$for;c;in;pending:$;;exec(c)$pending.clear()</Code>"
-           "<InitializeCode>log.append('" + t + ".init')</InitializeCode>"
-           "<UninitializeCode>log.append('" + t + ".uninit')</UninitializeCode>"
-           "<O><Image>Play.png</Image><Name>o</Name><Scale/><Position/><Code>log.append('" + t + ".obj')</Code></O></S>";
+    return "<S><Code>log.append('" + t +
+           ".code')$for;c;in;pending:$;;exec(c)$pending.clear()</Code>"
+           "<InitializeCode>log.append('" +
+           t +
+           ".init')</InitializeCode>"
+           "<UninitializeCode>log.append('" +
+           t +
+           ".uninit')</UninitializeCode>"
+           "<O><Image>Play.png</Image><Name>o</Name><Scale/><Position/><Code>log.append('" +
+           t + ".obj')</Code></O></S>";
 }
 
 struct StackCase
 {
     const char* name;
-    std::vector<std::string> operations; ///< "push N", "pop", "set N", "frame", "code <python>" (run by A's or B's code)
+    std::vector<std::string>
+        operations; ///< "push N", "pop", "set N", "frame", "code <python>" (run by A's or B's code)
     const char* trace;
 };
 

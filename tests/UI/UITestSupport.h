@@ -70,7 +70,8 @@ protected:
         environment_.Set("QUILLFEN_HEADLESS", "1");
         Scratch().Write("Assets/Python/Vec3.py", VEC3_SCRIPT);
         for (const char* name : TEXTURES)
-            Scratch().Write(std::string("Assets/Art/Textures/") + name, std::string_view(WHITE_PNG, sizeof WHITE_PNG - 1));
+            Scratch().Write(std::string("Assets/Art/Textures/") + name,
+                            std::string_view(WHITE_PNG, sizeof WHITE_PNG - 1));
         for (const char* name : {"MenuClick.wav", "Tone.wav"})
             Scratch().Write(std::string("Assets/Sound/SFX/") + name, "");
         Scratch().MakeFolder("Assets/Sound/Music");
@@ -86,7 +87,8 @@ protected:
         auto made = std::make_shared<std::unique_ptr<RecordingAudioDevice>>(std::make_unique<RecordingAudioDevice>());
         audio_ = made->get();
         sound_ = std::make_unique<SoundSystem>(
-            engine_->GetConfig(), [made]() -> std::unique_ptr<AudioDevice> { return std::move(*made); }, "./Assets/Sound/");
+            engine_->GetConfig(), [made]() -> std::unique_ptr<AudioDevice> { return std::move(*made); },
+            "./Assets/Sound/");
         sound_->Initialize();
         graphics_ = std::make_unique<Graphics>();
         RegisterUIEffects();
