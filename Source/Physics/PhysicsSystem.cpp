@@ -1,6 +1,7 @@
 #include "Physics/PhysicsSystem.h"
 
 #include "Core/Matrix.h"
+#include "Core/Vector3d.h"
 #include "Objects/GameObject.h"
 #include "Physics/PhysicsHost.h"
 #include "Physics/PhysicsObject.h"
@@ -17,38 +18,28 @@ constexpr Vector3 BLUE{0.0f, 0.0f, 1.0f};
 constexpr Vector3 MAGENTA{1.0f, 0.0f, 1.0f};
 constexpr Vector3 GREEN{0.0f, 1.0f, 0.0f};
 
-/// The entry of id, or null for an id outside the registry.
-template<class T> T* Entry(const std::vector<T*>& registry, int id)
+/// The registry index of id, or the registry's length for an id outside it.
+template<class Registry> std::size_t IndexOf(const Registry& registry, int id)
 {
     // One unsigned compare covers ids below 0 as well.
-    return static_cast<std::size_t>(static_cast<unsigned>(id)) < registry.size()
-               ? registry[static_cast<std::size_t>(id)]
-               : nullptr;
+    const auto index = static_cast<std::size_t>(static_cast<unsigned>(id));
+    return index < registry.size() ? index : registry.size();
 }
 
-template<class T> void Register(std::vector<T*>& registry, T* component, int id)
+template<class Registry, class Entry> void Register(Registry& registry, const Entry& entry, int id)
 {
     if (id < 0)
         return;
     const auto index = static_cast<std::size_t>(id);
     if (registry.size() <= index)
-        registry.resize(index + 1, nullptr);
-    registry[index] = component;
+        registry.resize(index + 1);
+    registry[index] = entry;
 }
 
-template<class T> void Remove(std::vector<T*>& registry, const T* component, int id)
+float DistanceSquared(const Vector3d& a, const Vector3d& b)
 {
-    if (Entry(registry, id) == component && component != nullptr)
-        registry[static_cast<std::size_t>(id)] = nullptr;
-}
-
-/// Squared ground distance between two objects' owners.
-float DistanceSquared(const PhysicsObject& a, const PhysicsObject& b)
-{
-    const Vector3d& pa = a.GetOwner()->GetPosition();
-    const Vector3d& pb = b.GetOwner()->GetPosition();
-    const float dx = pa.x - pb.x;
-    const float dz = pa.z - pb.z;
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
     return dx * dx + dz * dz;
 }
 
@@ -77,33 +68,34 @@ void PhysicsSystem::Update(double)
 {
     if (!host_->IsDebugDrawing())
         return;
-    const int count = static_cast<int>(objects_.size());
-    for (int a = 0; a < count; ++a)
+    const std::size_t count = objects_.size();
+    for (std::size_t a = 0; a < count; ++a)
     {
-        const PhysicsObject* objectA = objects_[static_cast<std::size_t>(a)];
-        if (objectA == nullptr)
+        const ObjectEntry& entryA = objects_[a];
+        if (entryA.object == nullptr)
             continue;
         bool colliding = false;
         bool seen = false;
-        for (int b = 0; b < count && !(colliding && seen); ++b)
+        for (std::size_t b = 0; b < count && !(colliding && seen); ++b)
         {
-            const PhysicsObject* objectB = objects_[static_cast<std::size_t>(b)];
-            if (b == a || objectB == nullptr)
+            const ObjectEntry& entryB = objects_[b];
+            if (b == a || entryB.object == nullptr)
                 continue;
-            const float d2 = DistanceSquared(*objectA, *objectB);
-            colliding = colliding || Reaches(objectA->GetCollisionRadius(), *objectB, d2);
-            seen = seen || Reaches(objectA->GetViewRadius(), *objectB, d2);
+            const float d2 = DistanceSquared(*entryA.position, *entryB.position);
+            colliding = colliding || Reaches(entryA.object->GetCollisionRadius(), *entryB.object, d2);
+            seen = seen || Reaches(entryA.object->GetViewRadius(), *entryB.object, d2);
         }
-        const Vector3d& p = objectA->GetOwner()->GetPosition();
+        const Vector3d& p = *entryA.position;
         const Vector4 centre{p.x, p.y, p.z, 1.0f};
-        host_->AddDebugCircle(objectA->GetCollisionRadius(), colliding ? RED : BLUE, centre);
-        host_->AddDebugCircle(objectA->GetViewRadius(), seen ? MAGENTA : GREEN, centre);
+        host_->AddDebugCircle(entryA.object->GetCollisionRadius(), colliding ? RED : BLUE, centre);
+        host_->AddDebugCircle(entryA.object->GetViewRadius(), seen ? MAGENTA : GREEN, centre);
     }
 }
 
 void PhysicsSystem::RegisterObject(PhysicsObject* object, int id)
 {
-    Register(objects_, object, id);
+    if (object != nullptr && object->GetOwner() != nullptr)
+        Register(objects_, ObjectEntry{object, &object->GetOwner()->GetPosition()}, id);
 }
 
 void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
@@ -113,17 +105,22 @@ void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
 
 void PhysicsSystem::RemoveObject(const PhysicsObject* object, int id)
 {
-    Remove(objects_, object, id);
+    const std::size_t index = IndexOf(objects_, id);
+    if (index < objects_.size() && object != nullptr && objects_[index].object == object)
+        objects_[index] = ObjectEntry{};
 }
 
 void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
 {
-    Remove(colliders_, collider, id);
+    const std::size_t index = IndexOf(colliders_, id);
+    if (index < colliders_.size() && collider != nullptr && colliders_[index] == collider)
+        colliders_[index] = nullptr;
 }
 
 PhysicsObject* PhysicsSystem::Find(int id) const
 {
-    return Entry(objects_, id);
+    const std::size_t index = IndexOf(objects_, id);
+    return index < objects_.size() ? objects_[index].object : nullptr;
 }
 
 float PhysicsSystem::GetVelocityX(int id) const
@@ -156,7 +153,7 @@ bool PhysicsSystem::IsColliding(int a, int b) const
     const PhysicsObject* objectB = Find(b);
     if (objectA == nullptr || objectB == nullptr)
         return false;
-    return Reaches(objectA->GetCollisionRadius(), *objectB, DistanceSquared(*objectA, *objectB));
+    return Reaches(objectA->GetCollisionRadius(), *objectB, Distance(a, b));
 }
 
 int PhysicsSystem::IsCollidingWithType(int id, int type) const
@@ -167,25 +164,24 @@ int PhysicsSystem::IsCollidingWithType(int id, int type) const
 
 bool PhysicsSystem::IsCollidingWithTP(int c, int o) const
 {
-    const TwoPointCollider* collider = Entry(colliders_, c);
+    const std::size_t index = IndexOf(colliders_, c);
+    const TwoPointCollider* collider = index < colliders_.size() ? colliders_[index] : nullptr;
     const PhysicsObject* object = Find(o);
     return collider != nullptr && object != nullptr && collider->CollidesWith(*object);
 }
 
 int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 {
-    const int count = static_cast<int>(objects_.size());
-    for (int i = 0; i < count; ++i)
+    const Vector3d point{x, 0.0f, z};
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const PhysicsObject* object = objects_[static_cast<std::size_t>(i)];
-        if (object == nullptr)
+        const ObjectEntry& entry = objects_[i];
+        if (entry.object == nullptr)
             continue;
-        const Vector3d& p = object->GetOwner()->GetPosition();
-        const float dx = p.x - x;
-        const float dz = p.z - z;
-        const float r = object->GetCollisionRadius();
-        if (r * r > dx * dx + dz * dz)
-            return i;
+        const float r = entry.object->GetCollisionRadius();
+        if (r * r > DistanceSquared(*entry.position, point))
+            return static_cast<int>(i);
     }
     return NO_OBJECT;
 }
@@ -196,7 +192,7 @@ bool PhysicsSystem::IsInView(int a, int b) const
     const PhysicsObject* objectB = Find(b);
     if (objectA == nullptr || objectB == nullptr)
         return false;
-    return Reaches(objectA->GetViewRadius(), *objectB, DistanceSquared(*objectA, *objectB));
+    return Reaches(objectA->GetViewRadius(), *objectB, Distance(a, b));
 }
 
 int PhysicsSystem::ObjectCanSee(int id, int type) const
@@ -226,27 +222,33 @@ void PhysicsSystem::SetCollisionRadius(int id, float radius)
 void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 {
     out.clear();
-    const int count = static_cast<int>(objects_.size());
-    for (int i = 0; i < count; ++i)
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const PhysicsObject* object = objects_[static_cast<std::size_t>(i)];
+        const PhysicsObject* object = objects_[i].object;
         if (object != nullptr && (object->GetType() & mask) == mask)
-            out.push_back(i);
+            out.push_back(static_cast<int>(i));
     }
 }
 
 int PhysicsSystem::FirstOfType(int id, int type, float radius) const
 {
-    const PhysicsObject& self = *objects_[static_cast<std::size_t>(id)];
-    const int count = static_cast<int>(objects_.size());
-    for (int i = 0; i < count; ++i)
+    const auto self = static_cast<std::size_t>(id);
+    const Vector3d& centre = *objects_[self].position;
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const PhysicsObject* other = objects_[static_cast<std::size_t>(i)];
-        if (other != nullptr && i != id && other->GetType() == type &&
-            Reaches(radius, *other, DistanceSquared(self, *other)))
-            return i;
+        const ObjectEntry& other = objects_[i];
+        if (other.object != nullptr && i != self && other.object->GetType() == type &&
+            Reaches(radius, *other.object, DistanceSquared(centre, *other.position)))
+            return static_cast<int>(i);
     }
     return NO_OBJECT;
+}
+
+float PhysicsSystem::Distance(int a, int b) const
+{
+    return DistanceSquared(*objects_[static_cast<std::size_t>(a)].position, *objects_[static_cast<std::size_t>(b)].position);
 }
 
 PhysicsHost& PhysicsSystem::EngineHost()

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+struct Vector3d;
+
 class PhysicsHost;
 class PhysicsObject;
 class TwoPointCollider;
@@ -35,7 +37,8 @@ public:
     /// Draws every registered object's collision and view circle while debug drawing is on.
     void Update(double dt) override;
 
-    // Called by the components. Registering overwrites the entry; an id below 0 registers nothing.
+    // Called by the components. Registering overwrites the entry; an id below 0, or an object without
+    // an owner, registers nothing.
     // Removing clears the entry only while it still holds that component, so a component outliving
     // its slot never erases the newer object that took the id.
     void RegisterObject(PhysicsObject* object, int id);
@@ -76,13 +79,22 @@ public:
     static PhysicsHost& EngineHost();
 
 private:
+    /// A registered object with its owner's position, so a scan reads both without a hop between.
+    struct ObjectEntry
+    {
+        PhysicsObject* object = nullptr;
+        const Vector3d* position = nullptr;
+    };
+
     PhysicsObject* Find(int id) const;
     /// The first other registered object of exactly that Type whose collision circle reaches within
     /// `radius` of registered id's centre.
     int FirstOfType(int id, int type, float radius) const;
+    /// Squared ground distance between two registered ids.
+    float Distance(int a, int b) const;
 
     std::unique_ptr<PhysicsHost> host_;
-    std::vector<PhysicsObject*> objects_;
+    std::vector<ObjectEntry> objects_;
     std::vector<TwoPointCollider*> colliders_;
 };
 

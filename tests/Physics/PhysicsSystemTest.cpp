@@ -172,11 +172,15 @@ TEST_F(PhysicsSystemTest, AComponentOutlivingItsSlotLeavesTheNewRegistrationAlon
     EXPECT_EQ(physics_->GetCollisionRadius(old), 4.0f) << "the old component's deletion kept the new entry";
 
     // A component removed under an id that holds another changes nothing either.
-    PhysicsObject stranger;
+    GameObject loose;
+    PhysicsObject stranger(&loose);
     physics_->RemoveObject(&stranger, old);
     EXPECT_EQ(physics_->GetCollisionRadius(old), 4.0f);
     physics_->RegisterObject(&stranger, -1);
     EXPECT_EQ(physics_->GetNumberOfObjects(), 1) << "an id below 0 registers nothing";
+    PhysicsObject ownerless;
+    physics_->RegisterObject(&ownerless, 5);
+    EXPECT_EQ(physics_->GetNumberOfObjects(), 1) << "nor does an object without an owner";
 }
 
 TEST_F(PhysicsSystemTest, DebugCirclesShowCollisionAndViewInTheirColours)
