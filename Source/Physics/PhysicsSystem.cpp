@@ -149,11 +149,7 @@ float PhysicsSystem::GetCollisionRadius(int id) const
 
 bool PhysicsSystem::IsColliding(int a, int b) const
 {
-    const PhysicsObject* objectA = Find(a);
-    const PhysicsObject* objectB = Find(b);
-    if (objectA == nullptr || objectB == nullptr)
-        return false;
-    return Reaches(objectA->GetCollisionRadius(), *objectB, Distance(a, b));
+    return Overlaps(a, b, &PhysicsObject::GetCollisionRadius);
 }
 
 int PhysicsSystem::IsCollidingWithType(int id, int type) const
@@ -188,11 +184,7 @@ int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 
 bool PhysicsSystem::IsInView(int a, int b) const
 {
-    const PhysicsObject* objectA = Find(a);
-    const PhysicsObject* objectB = Find(b);
-    if (objectA == nullptr || objectB == nullptr)
-        return false;
-    return Reaches(objectA->GetViewRadius(), *objectB, Distance(a, b));
+    return Overlaps(a, b, &PhysicsObject::GetViewRadius);
 }
 
 int PhysicsSystem::ObjectCanSee(int id, int type) const
@@ -246,9 +238,15 @@ int PhysicsSystem::FirstOfType(int id, int type, float radius) const
     return NO_OBJECT;
 }
 
-float PhysicsSystem::Distance(int a, int b) const
+bool PhysicsSystem::Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const
 {
-    return DistanceSquared(*objects_[static_cast<std::size_t>(a)].position, *objects_[static_cast<std::size_t>(b)].position);
+    const PhysicsObject* objectA = Find(a);
+    const PhysicsObject* objectB = Find(b);
+    if (objectA == nullptr || objectB == nullptr)
+        return false;
+    const float d2 = DistanceSquared(*objects_[static_cast<std::size_t>(a)].position,
+                                     *objects_[static_cast<std::size_t>(b)].position);
+    return Reaches((objectA->*radiusOfA)(), *objectB, d2);
 }
 
 PhysicsHost& PhysicsSystem::EngineHost()

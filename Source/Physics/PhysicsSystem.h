@@ -90,8 +90,8 @@ private:
     /// The first other registered object of exactly that Type whose collision circle reaches within
     /// `radius` of registered id's centre.
     int FirstOfType(int id, int type, float radius) const;
-    /// Squared ground distance between two registered ids.
-    float Distance(int a, int b) const;
+    /// Both registered, and b's collision circle reaches within a's radius (collision or view).
+    bool Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const;
 
     std::unique_ptr<PhysicsHost> host_;
     std::vector<ObjectEntry> objects_;

@@ -3,16 +3,12 @@ debug circles on a screenshot of the X display (xwd)."""
 
 import math
 import pathlib
-import shutil
 import subprocess
-import tempfile
 import unittest
 
-from glowmoth_e2e import EXECUTABLE, FIXTURES, GameTestCase
+from glowmoth_e2e import EXECUTABLE, GameTestCase, fixture_over_repository_assets
 from test_renderer import read_xwd
 from test_window_input import SCREEN, Desktop, LiveGame
-
-REPOSITORY_ASSETS = pathlib.Path(__file__).resolve().parents[2] / "Assets"
 
 
 class Physics(GameTestCase):
@@ -22,12 +18,7 @@ class Physics(GameTestCase):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
         # The fixture's archetypes and scripts over the repository's shaders.
-        scratch = tempfile.TemporaryDirectory(prefix="glowmoth-e2e-assets-")
-        self.addCleanup(scratch.cleanup)
-        self.fixture = pathlib.Path(scratch.name) / "physics"
-        shutil.copytree(FIXTURES / "physics", self.fixture)
-        for folder in ("Shaders", "Art"):
-            shutil.copytree(REPOSITORY_ASSETS / folder, self.fixture / "Assets" / folder)
+        self.fixture = fixture_over_repository_assets(self, "physics")
 
     def test_queries_movement_sway_and_debug_circles(self):
         game = LiveGame(self.desktop, str(self.fixture))
