@@ -101,21 +101,27 @@ TEST_F(PhysicsObjectTest, AClonedComponentStartsAtRest)
 
 TEST_F(PhysicsObjectTest, VelocityMovesTheOwnerOnlyWhenTimePassesUnpaused)
 {
+    constexpr float INF = std::numeric_limits<float>::infinity();
     struct Row
     {
         const char* name;
         float vx, vz;
         double dt;
         bool paused;
-        bool moves;
+        float x, z; // where the owner ends, from (0, 2, 0); it moved when that is not (0, 0)
     };
+    // Each product in double, rounded once: the float product 0.1f * 0.017f is the next float up.
     const Row rows[] = {
-        {"moving", 0.1f, -2, 0.017, false, true},
-        {"paused", 0.1f, -2, 0.017, true, false},
-        {"velocity 0", 0, 0, 0.017, false, false},
-        {"a frame without time", 0.1f, -2, 0.0, false, false},
-        {"NaN velocity", std::numeric_limits<float>::quiet_NaN(), 0, 0.017, false, false},
+        {"moving", 0.1f, -2, 0.017, false, 0.0017f, static_cast<float>(-2.0 * 0.017)},
+        {"backwards", -0.1f, 0, 0.017, false, -0.0017f, 0},
+        {"paused", 0.1f, -2, 0.017, true, 0, 0},
+        {"velocity 0", 0, 0, 0.017, false, 0, 0},
+        {"a frame without time", 0.1f, -2, 0.0, false, 0, 0},
+        {"NaN velocity", std::numeric_limits<float>::quiet_NaN(), 0, 0.017, false, 0, 0},
+        {"huge velocity", 1e30f, 0, 0.017, false, static_cast<float>(1e30f * 0.017), 0},
+        {"infinite velocity", 0, -INF, 0.017, false, 0, -INF},
     };
+    ASSERT_NE(0.1f * static_cast<float>(0.017), 0.0017f);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -127,23 +133,13 @@ TEST_F(PhysicsObjectTest, VelocityMovesTheOwnerOnlyWhenTimePassesUnpaused)
         manager_->SetRotationY(id, 0.25f);
         Step(id, row.dt);
         const GameObject& object = Object(id);
-        if (row.moves)
-        {
-            // The product in double, rounded once: the float product would be the next float up.
-            EXPECT_EQ(object.GetPosition().x, 0.0017f);
-            EXPECT_NE(0.1f * static_cast<float>(0.017), 0.0017f);
-            EXPECT_EQ(object.GetPosition().z, static_cast<float>(-2.0 * 0.017));
-            EXPECT_EQ(object.GetPreviousPosition().x, 0.0f);
-            EXPECT_EQ(object.GetPreviousPosition().y, 2.0f);
-        }
-        else
-        {
-            EXPECT_EQ(object.GetPosition().x, 0.0f);
-            EXPECT_EQ(object.GetPosition().z, 0.0f);
-            EXPECT_EQ(object.GetPreviousPosition().x, 7.0f);
-            EXPECT_EQ(object.GetPreviousPosition().z, 3.0f);
-        }
+        EXPECT_EQ(object.GetPosition().x, row.x);
         EXPECT_EQ(object.GetPosition().y, 2.0f);
+        EXPECT_EQ(object.GetPosition().z, row.z);
+        const bool moved = row.x != 0.0f || row.z != 0.0f;
+        // The previous position is written only by a move.
+        EXPECT_EQ(object.GetPreviousPosition().x, moved ? 0.0f : 7.0f);
+        EXPECT_EQ(object.GetPreviousPosition().z, moved ? 0.0f : 3.0f);
         if (row.paused || row.dt == 0.0)
         {
             EXPECT_EQ(object.GetRotation().y, 0.25f);
