@@ -59,13 +59,7 @@ bool SurfaceMaterial::SetMesh(const char* name)
 
 bool SurfaceMaterial::SetDiffuseTexture(const char* file)
 {
-    const String name(SafeCStr(file));
-    Texture* texture = ResolveTexture(name);
-    if (texture == nullptr)
-        return false;
-    diffuseName_ = name;
-    diffuse_ = texture;
-    return true;
+    return ReplaceTexture(file, diffuseName_, diffuse_);
 }
 
 void SurfaceMaterial::SetResources(Mesh* mesh, Texture* diffuse, Texture* emissive, Texture* dynamicEmissive)
