@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/SurfaceMaterial.h"
 #include "Graphics/VisibleComponent.h"
 
 #include <cmath>
