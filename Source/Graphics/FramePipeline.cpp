@@ -13,6 +13,8 @@
 #include "Graphics/Texture.h"
 #include "Graphics/TextureLoader.h"
 #include "Platform/Gpu/GpuDevice.h"
+#include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
 
@@ -76,7 +78,12 @@ Matrix Product(const Matrix& a, const Matrix& b)
 } // namespace
 
 FramePipeline::FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend)
-    : graphics_(graphics), device_(std::move(backend))
+    : graphics_(graphics), device_(std::move(backend)),
+      quadVertices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Vertex)),
+      quadIndices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Index)),
+      gBuffer_(std::make_unique<OGLRenderTarget>()), lBuffer_(std::make_unique<OGLRenderTarget>()),
+      scene_(std::make_unique<OGLRenderTarget>()), depth_(std::make_unique<OGLRenderTarget>()),
+      blurA_(std::make_unique<OGLRenderTarget>()), blurB_(std::make_unique<OGLRenderTarget>())
 {
 }
 
@@ -101,7 +108,7 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
     hintFontFileAdded_ = Font::AddPrivateFontFile(HINT_FONT_FILE);
     debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, 400, "Consolas");
     CreateHintFont();
-    if (!CreateScreenQuadBuffers(quadVertices_, quadIndices_))
+    if (!CreateScreenQuadBuffers(*quadVertices_, *quadIndices_))
         LogLine("WARNING: Could not create the screen quad, full-screen passes draw nothing");
     g_PrimativeQuad.BuildGeometry();
     g_PrimativeQuad.CreateBuffers(device_);
@@ -117,8 +124,8 @@ void FramePipeline::Release()
     created_ = false;
     g_PrimativeQuad.ReleaseBuffers();
     g_PrimativeCube.ReleaseBuffers();
-    quadVertices_.Release();
-    quadIndices_.Release();
+    quadVertices_->Release();
+    quadIndices_->Release();
     ReleaseRenderTargets();
     ReleaseShaders();
     debugFont_.Release();
@@ -139,17 +146,17 @@ bool FramePipeline::CreateRenderTargets()
 {
     const int width = int(graphics_.GetWidth());
     const int height = int(graphics_.GetHeight());
-    bool ok = gBuffer_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              lBuffer_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              scene_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              depth_.Create(width, height, OGLRenderTarget::Kind::DepthStencil);
+    bool ok = gBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              lBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              scene_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              depth_->Create(width, height, OGLRenderTarget::Kind::DepthStencil);
     if (ok && graphics_.IsBloomOn())
     {
         downUp_.CreateTargets(device_, graphics_.GetWidth(), graphics_.GetHeight());
         const DownUpPass::Size& small = downUp_.GetSmallSize();
         ok = downUp_.GetHalfTarget().IsCreated() &&
-             blurA_.Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color) &&
-             blurB_.Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color);
+             blurA_->Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color) &&
+             blurB_->Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color);
     }
     if (!ok)
     {
@@ -164,14 +171,14 @@ bool FramePipeline::CreateRenderTargets()
 void FramePipeline::ReleaseRenderTargets()
 {
     targetsReady_ = false;
-    scene_.Release();
-    depth_.Release();
-    gBuffer_.Release();
-    lBuffer_.Release();
+    scene_->Release();
+    depth_->Release();
+    gBuffer_->Release();
+    lBuffer_->Release();
     if (downUp_.IsReady())
         downUp_.ReleaseTargets();
-    blurA_.Release();
-    blurB_.Release();
+    blurA_->Release();
+    blurB_->Release();
 }
 
 void FramePipeline::LoadShaders()
@@ -269,8 +276,8 @@ void FramePipeline::Render(double dt)
 
 void FramePipeline::GeometryPass()
 {
-    device_.SetRenderTarget(&gBuffer_);
-    device_.SetDepthStencil(&depth_);
+    device_.SetRenderTarget(gBuffer_.get());
+    device_.SetDepthStencil(depth_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = *geometry_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
@@ -296,7 +303,7 @@ void FramePipeline::GeometryPass()
 
 void FramePipeline::LightPass(double dt)
 {
-    device_.SetRenderTarget(&lBuffer_);
+    device_.SetRenderTarget(lBuffer_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, 0x00000000, 1.0f, 0);
     ShaderEffect& effect = *light_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
@@ -306,7 +313,7 @@ void FramePipeline::LightPass(double dt)
     effect.SetMatrix("gProj", graphics_.GetProjection());
     effect.SetFloat("gFar", &farPlane);
     effect.SetFloat("gNear", &nearPlane);
-    effect.SetTexture("gGBuffer", &gBuffer_.GetTexture());
+    effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
     effect.SetFloat("gTime", &time);
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
@@ -325,14 +332,14 @@ void FramePipeline::LightPass(double dt)
 
 void FramePipeline::CompositePass()
 {
-    device_.SetRenderTarget(&scene_);
+    device_.SetRenderTarget(scene_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = *composite_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
     const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
     effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetTexture("gLBuffer", &lBuffer_.GetTexture());
+    effect.SetTexture("gLBuffer", &lBuffer_->GetTexture());
     effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
     effect.SetFloat("gFar", &farPlane);
     effect.SetFloat("gNear", &nearPlane);
@@ -366,7 +373,7 @@ void FramePipeline::CompositePass()
 
 void FramePipeline::BloomPass()
 {
-    downUp_.Render(device_, scene_.GetTexture(), &blurA_, quadVertices_, quadIndices_, false);
+    downUp_.Render(device_, scene_->GetTexture(), blurA_.get(), *quadVertices_, *quadIndices_, false);
     ShaderEffect& effect = *blur_;
     const DownUpPass::Size& small = downUp_.GetSmallSize();
     const Vector4 dimensions{small.x, small.y, 0.0f, 0.0f};
@@ -376,14 +383,14 @@ void FramePipeline::BloomPass()
     {
         effect.BeginPass(pass);
         // Ping-pong between the two quarter-size targets; the down pass left the quad bound.
-        device_.SetRenderTarget(pass == 0 ? &blurB_ : &blurA_);
-        effect.SetTexture("gPostBuffer0", pass == 0 ? &blurA_.GetTexture() : &blurB_.GetTexture());
+        device_.SetRenderTarget(pass == 0 ? blurB_.get() : blurA_.get());
+        effect.SetTexture("gPostBuffer0", pass == 0 ? &blurA_->GetTexture() : &blurB_->GetTexture());
         effect.CommitChanges();
         DrawScreenQuad();
         effect.EndPass();
     }
     effect.End();
-    downUp_.Render(device_, blurA_.GetTexture(), &gBuffer_, quadVertices_, quadIndices_, true);
+    downUp_.Render(device_, blurA_->GetTexture(), gBuffer_.get(), *quadVertices_, *quadIndices_, true);
 }
 
 void FramePipeline::PostPass()
@@ -406,8 +413,8 @@ void FramePipeline::PostPass()
         {
             effect.SetMatrix("gModel", MatrixIdentity());
             effect.SetFloat("AlphaModifier", &opaque);
-            effect.SetTexture("gSpecular", &scene_.GetTexture());
-            effect.SetTexture("gPostBuffer0", &gBuffer_.GetTexture());
+            effect.SetTexture("gSpecular", &scene_->GetTexture());
+            effect.SetTexture("gPostBuffer0", &gBuffer_->GetTexture());
             effect.CommitChanges();
             DrawScreenQuad();
         }
@@ -603,8 +610,8 @@ void FramePipeline::DrawDebugText()
 void FramePipeline::BindScreenQuad()
 {
     device_.SetVertexLayout(VertexLayout::Mesh);
-    device_.SetStreamSource(&quadVertices_, sizeof(MeshVertex));
-    device_.SetIndices(&quadIndices_);
+    device_.SetStreamSource(quadVertices_.get(), sizeof(MeshVertex));
+    device_.SetIndices(quadIndices_.get());
 }
 
 void FramePipeline::DrawScreenQuad()

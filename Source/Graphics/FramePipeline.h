@@ -3,8 +3,6 @@
 #include "Graphics/DownUpPass.h"
 #include "Graphics/Font.h"
 #include "Graphics/RenderDevice.h"
-#include "Platform/Gpu/OGLBuffer.h"
-#include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <memory>
 #include <vector>
@@ -13,6 +11,8 @@ class Graphics;
 class GraphicsVisible;
 class GpuDevice;
 class Mesh;
+class OGLBuffer;
+class OGLRenderTarget;
 class ShaderEffect;
 
 /// The renderer's deferred frame: the device, the render targets, the seven effects and the screen
@@ -59,10 +59,10 @@ public:
 
     RenderDevice& GetDevice() { return device_; }
     bool HasRenderTargets() const { return targetsReady_; }
-    const OGLRenderTarget& GetGBuffer() const { return gBuffer_; }
-    const OGLRenderTarget& GetLBuffer() const { return lBuffer_; }
-    const OGLRenderTarget& GetScene() const { return scene_; }
-    const OGLRenderTarget& GetBlurTarget(int which) const { return which == 0 ? blurA_ : blurB_; }
+    const OGLRenderTarget& GetGBuffer() const { return *gBuffer_; }
+    const OGLRenderTarget& GetLBuffer() const { return *lBuffer_; }
+    const OGLRenderTarget& GetScene() const { return *scene_; }
+    const OGLRenderTarget& GetBlurTarget(int which) const { return which == 0 ? *blurA_ : *blurB_; }
     const DownUpPass& GetDownUpPass() const { return downUp_; }
     const Font& GetHintFont() const { return hintFont_; }
     /// Null before Create or after Release; the order is that of the files above.
@@ -102,14 +102,14 @@ private:
 
     Graphics& graphics_;
     RenderDevice device_;
-    OGLBuffer quadVertices_{OGLBuffer::Kind::Vertex};
-    OGLBuffer quadIndices_{OGLBuffer::Kind::Index};
-    OGLRenderTarget gBuffer_;
-    OGLRenderTarget lBuffer_;
-    OGLRenderTarget scene_;
-    OGLRenderTarget depth_;
-    OGLRenderTarget blurA_;
-    OGLRenderTarget blurB_;
+    std::unique_ptr<OGLBuffer> quadVertices_;
+    std::unique_ptr<OGLBuffer> quadIndices_;
+    std::unique_ptr<OGLRenderTarget> gBuffer_;
+    std::unique_ptr<OGLRenderTarget> lBuffer_;
+    std::unique_ptr<OGLRenderTarget> scene_;
+    std::unique_ptr<OGLRenderTarget> depth_;
+    std::unique_ptr<OGLRenderTarget> blurA_;
+    std::unique_ptr<OGLRenderTarget> blurB_;
     DownUpPass downUp_;
     Font debugFont_;
     Font hintFont_;
