@@ -17,6 +17,7 @@
 #include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -31,25 +32,25 @@ struct EffectEntry
     const char* parameters[20];
 };
 
-// Techniques and the parameters each effect caches, in the order they are cached.
-constexpr EffectEntry GEOMETRY_EFFECT = {
-    FramePipeline::GEOMETRY_FILE, "DrawGeometry",
-    {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar",
-     "gNear", "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}};
-constexpr EffectEntry LIGHT_EFFECT = {
-    FramePipeline::LIGHT_FILE, "AccumulateLights",
-    {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions",
-     "gColor", "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}};
-constexpr EffectEntry COMPOSITE_EFFECT = {
-    FramePipeline::COMPOSITE_FILE, "Basic",
-    {"gDiffuse", "gEmissive", "gSpecular", "gNormalMap", "gDynamicEmissive", "gModel", "gViewProj", "gLBuffer",
-     "gModelView", "gDimensions", "gFar", "gNear", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor",
-     "gDynamicEmissiveColor", "gTime", "gHDR", "gDynamicDiffuseColor"}};
-constexpr EffectEntry LINE_EFFECT = {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}};
-constexpr EffectEntry POST_EFFECT = {
-    FramePipeline::POST_FILE, "Post",
-    {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}};
-constexpr EffectEntry BLUR_EFFECT = {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}};
+// Techniques and the parameters each effect caches, in the order they are cached; one row per
+// FramePipeline::EffectId, in its order.
+constexpr EffectEntry EFFECTS[] = {
+    {FramePipeline::GEOMETRY_FILE, "DrawGeometry",
+     {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar",
+      "gNear", "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}},
+    {FramePipeline::LIGHT_FILE, "AccumulateLights",
+     {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions",
+      "gColor", "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}},
+    {FramePipeline::COMPOSITE_FILE, "Basic",
+     {"gDiffuse", "gEmissive", "gSpecular", "gNormalMap", "gDynamicEmissive", "gModel", "gViewProj", "gLBuffer",
+      "gModelView", "gDimensions", "gFar", "gNear", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor",
+      "gDynamicEmissiveColor", "gTime", "gHDR", "gDynamicDiffuseColor"}},
+    {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}},
+    {FramePipeline::POST_FILE, "Post",
+     {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}},
+    {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}},
+};
+static_assert(std::size(EFFECTS) == FramePipeline::EFFECT_COUNT, "one row per effect");
 
 std::unique_ptr<ShaderEffect> LoadEffect(const EffectEntry& entry, RenderDevice& device)
 {
@@ -183,34 +184,36 @@ void FramePipeline::ReleaseRenderTargets()
 
 void FramePipeline::LoadShaders()
 {
-    geometry_ = LoadEffect(GEOMETRY_EFFECT, device_);
-    light_ = LoadEffect(LIGHT_EFFECT, device_);
-    composite_ = LoadEffect(COMPOSITE_EFFECT, device_);
-    line_ = LoadEffect(LINE_EFFECT, device_);
-    post_ = LoadEffect(POST_EFFECT, device_);
+    for (size_t i = 0; i < effects_.size(); ++i)
+        effects_[i] = LoadEffect(EFFECTS[i], device_);
     downUp_.LoadEffect(device_);
-    blur_ = LoadEffect(BLUR_EFFECT, device_);
+    ShaderEffect& light = Effect(EffectId::Light);
+    ShaderEffect& post = Effect(EffectId::Post);
+    handles_.lightModel = light.FindHandle("gModel");
+    handles_.lightPosition = light.FindHandle("gLightPos_cam");
+    handles_.lightDirection = light.FindHandle("gLightDir_cam");
+    handles_.blurSource = Effect(EffectId::Blur).FindHandle("gPostBuffer0");
+    handles_.postModel = post.FindHandle("gModel");
+    handles_.postAlpha = post.FindHandle("AlphaModifier");
+    handles_.postScene = post.FindHandle("gSpecular");
+    handles_.postBloom = post.FindHandle("gPostBuffer0");
 }
 
 void FramePipeline::ReleaseShaders()
 {
-    for (auto* effect : {&composite_, &line_, &post_, &light_, &geometry_})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
     {
-        if (*effect != nullptr)
-            (*effect)->Release();
-        effect->reset();
+        if (effect != nullptr)
+            effect->Release();
+        effect.reset();
     }
     downUp_.ReleaseEffect();
-    if (blur_ != nullptr)
-        blur_->Release();
-    blur_.reset();
+    handles_ = DrawHandles{};
 }
 
 ShaderEffect* FramePipeline::GetEffect(int index) const
 {
-    const std::unique_ptr<ShaderEffect>* effects[EFFECT_COUNT] = {&geometry_, &light_, &composite_,
-                                                                  &line_,     &post_,  &blur_};
-    return index >= 0 && index < EFFECT_COUNT ? effects[index]->get() : nullptr;
+    return index >= 0 && index < EFFECT_COUNT ? effects_[size_t(index)].get() : nullptr;
 }
 
 void FramePipeline::SetDisplayMode(int width, int height, bool fullscreen)
@@ -228,10 +231,11 @@ void FramePipeline::OnLostDevice()
     ReleaseRenderTargets();
     debugFont_.OnLostDevice();
     hintFont_.Release();
-    for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
-                                 downUp_.GetEffect(), blur_.get()})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
         if (effect != nullptr)
             effect->OnLostDevice();
+    if (ShaderEffect* downUp = downUp_.GetEffect())
+        downUp->OnLostDevice();
 }
 
 void FramePipeline::OnResetDevice()
@@ -239,10 +243,11 @@ void FramePipeline::OnResetDevice()
     CreateRenderTargets();
     debugFont_.OnResetDevice();
     CreateHintFont();
-    for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
-                                 downUp_.GetEffect(), blur_.get()})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
         if (effect != nullptr)
             effect->OnResetDevice();
+    if (ShaderEffect* downUp = downUp_.GetEffect())
+        downUp->OnResetDevice();
 }
 
 void FramePipeline::ReloadShaders()
@@ -257,21 +262,56 @@ void FramePipeline::ReloadShaders()
 
 void FramePipeline::Render(double dt)
 {
-    if (!targetsReady_ || geometry_ == nullptr)
+    if (!targetsReady_ || effects_[size_t(EffectId::Geometry)] == nullptr)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
+    SetFrameConstants();
     GeometryPass();
     LightPass(dt);
     CompositePass();
     if (graphics_.IsBloomOn())
         BloomPass();
     PostPass();
-    DrawDebugText();
+    graphics_.GetDebugDraw().DrawTexts(debugFont_, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
+                                       graphics_.GetViewProjection());
     device_.EndScene();
     device_.Present();
+}
+
+void FramePipeline::SetFrameConstants()
+{
+    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
+    const float time = float(graphics_.GetTotalTime());
+    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
+    const Vector4& dimensions = graphics_.GetDimensions();
+    ShaderEffect& geometry = Effect(EffectId::Geometry);
+    geometry.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    geometry.SetMatrix("gView", graphics_.GetView());
+    geometry.SetFloat("gFar", &farPlane);
+    geometry.SetFloat("gNear", &nearPlane);
+    geometry.SetFloat("gTime", &time);
+    ShaderEffect& light = Effect(EffectId::Light);
+    light.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    light.SetValue("gDimensions", &dimensions, sizeof(Vector4));
+    light.SetMatrix("gProj", graphics_.GetProjection());
+    light.SetFloat("gFar", &farPlane);
+    light.SetFloat("gNear", &nearPlane);
+    light.SetFloat("gTime", &time);
+    ShaderEffect& composite = Effect(EffectId::Composite);
+    composite.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    composite.SetValue("gDimensions", &dimensions, sizeof(Vector4));
+    composite.SetFloat("gFar", &farPlane);
+    composite.SetFloat("gNear", &nearPlane);
+    composite.SetFloat("gTime", &time);
+    composite.SetFloat("gHDR", &hdr);
+    Effect(EffectId::Line).SetMatrix("gViewProj", graphics_.GetViewProjection());
+    ShaderEffect& post = Effect(EffectId::Post);
+    post.SetValue("gDimensions", &dimensions, sizeof(Vector4));
+    post.SetFloat("gTime", &time);
+    post.SetFloat("gHDR", &hdr);
 }
 
 void FramePipeline::GeometryPass()
@@ -279,20 +319,13 @@ void FramePipeline::GeometryPass()
     device_.SetRenderTarget(gBuffer_.get());
     device_.SetDepthStencil(depth_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
-    ShaderEffect& effect = *geometry_;
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetMatrix("gView", graphics_.GetView());
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
-    effect.SetFloat("gTime", &time);
+    ShaderEffect& effect = Effect(EffectId::Geometry);
     GraphicsVisible* ground = graphics_.GetGround();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        const bool mapped = pass > 0;
+        const bool mapped = pass == GEOMETRY_NORMAL_MAPPED;
         if (ground != nullptr && ground->UsesNormalMap() == mapped)
             DrawVisible(effect, *ground);
         DrawVisibleList(effect, mapped ? graphics_.GetNormalMappedList() : graphics_.GetOpaqueList());
@@ -305,23 +338,15 @@ void FramePipeline::LightPass(double dt)
 {
     device_.SetRenderTarget(lBuffer_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, 0x00000000, 1.0f, 0);
-    ShaderEffect& effect = *light_;
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetMatrix("gProj", graphics_.GetProjection());
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
+    ShaderEffect& effect = Effect(EffectId::Light);
     effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
-    effect.SetFloat("gTime", &time);
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 0)
+        if (pass == LIGHT_DIRECTIONAL)
             DrawDirectionalLights(effect);
-        else if (pass == 1)
+        else if (pass == LIGHT_POINT)
             DrawPointLights(effect, dt);
         else
             DrawCylinderLights(effect, dt);
@@ -334,34 +359,25 @@ void FramePipeline::CompositePass()
 {
     device_.SetRenderTarget(scene_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
-    ShaderEffect& effect = *composite_;
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    ShaderEffect& effect = Effect(EffectId::Composite);
     effect.SetTexture("gLBuffer", &lBuffer_->GetTexture());
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
-    effect.SetFloat("gTime", &time);
-    effect.SetFloat("gHDR", &hdr);
     GraphicsVisible* ground = graphics_.GetGround();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 1)
+        if (pass == COMPOSITE_SPRITES)
         {
             DrawSprites(effect);
         }
-        else if (pass == 2)
+        else if (pass == COMPOSITE_OPAQUE)
         {
             DrawVisibleList(effect, graphics_.GetOpaqueList());
             DrawVisibleList(effect, graphics_.GetNormalMappedList());
         }
         else
         {
-            if (pass == 0 && ground != nullptr)
+            if (pass == COMPOSITE_GROUND_SHIELDS_ALPHA && ground != nullptr)
                 DrawVisible(effect, *ground);
             DrawShields(effect);
             DrawVisibleList(effect, graphics_.GetAlphaList());
@@ -374,7 +390,7 @@ void FramePipeline::CompositePass()
 void FramePipeline::BloomPass()
 {
     downUp_.Render(device_, scene_->GetTexture(), blurA_.get(), *quadVertices_, *quadIndices_, false);
-    ShaderEffect& effect = *blur_;
+    ShaderEffect& effect = Effect(EffectId::Blur);
     const DownUpPass::Size& small = downUp_.GetSmallSize();
     const Vector4 dimensions{small.x, small.y, 0.0f, 0.0f};
     effect.SetValue("gDimensions", &dimensions, sizeof(dimensions));
@@ -383,8 +399,9 @@ void FramePipeline::BloomPass()
     {
         effect.BeginPass(pass);
         // Ping-pong between the two quarter-size targets; the down pass left the quad bound.
-        device_.SetRenderTarget(pass == 0 ? blurB_.get() : blurA_.get());
-        effect.SetTexture("gPostBuffer0", pass == 0 ? &blurA_->GetTexture() : &blurB_->GetTexture());
+        const bool horizontal = pass == BLUR_HORIZONTAL;
+        device_.SetRenderTarget(horizontal ? blurB_.get() : blurA_.get());
+        effect.SetTexture(handles_.blurSource, horizontal ? &blurA_->GetTexture() : &blurB_->GetTexture());
         effect.CommitChanges();
         DrawScreenQuad();
         effect.EndPass();
@@ -397,31 +414,26 @@ void FramePipeline::PostPass()
 {
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    ShaderEffect& effect = *post_;
-    const float time = float(graphics_.GetTotalTime());
-    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
+    ShaderEffect& effect = Effect(EffectId::Post);
     const float opaque = 1.0f;
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetFloat("gTime", &time);
-    effect.SetFloat("gHDR", &hdr);
     BindScreenQuad();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 0)
+        if (pass == POST_SCENE_AND_BLOOM)
         {
-            effect.SetMatrix("gModel", MatrixIdentity());
-            effect.SetFloat("AlphaModifier", &opaque);
-            effect.SetTexture("gSpecular", &scene_->GetTexture());
-            effect.SetTexture("gPostBuffer0", &gBuffer_->GetTexture());
+            effect.SetMatrix(handles_.postModel, MatrixIdentity());
+            effect.SetFloat(handles_.postAlpha, &opaque);
+            effect.SetTexture(handles_.postScene, &scene_->GetTexture());
+            effect.SetTexture(handles_.postBloom, &gBuffer_->GetTexture());
             effect.CommitChanges();
             DrawScreenQuad();
         }
         else
         {
             DrawDebugLines();
-            DrawHints();
+            graphics_.GetHints().Draw(hintFont_, graphics_.GetWidth(), graphics_.GetHeight());
             DrawScreenQuads(effect);
         }
         effect.EndPass();
@@ -433,8 +445,7 @@ void FramePipeline::DrawVisible(ShaderEffect& effect, GraphicsVisible& component
 {
     component.SetShaderParameters(effect, device_, graphics_.GetView());
     effect.CommitChanges();
-    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, component.GetVertexCount(), 0,
-                        component.GetIndexCount() / 3);
+    DrawTriangles(component.GetVertexCount(), component.GetIndexCount());
 }
 
 void FramePipeline::DrawVisibleList(ShaderEffect& effect, const std::vector<GraphicsVisible*>& list)
@@ -486,16 +497,11 @@ void FramePipeline::DrawPointLights(ShaderEffect& effect, double dt)
         const Vector3 offset = light->GetCentreOffset();
         const Vector3 c{position.x + offset.x, position.y + offset.y, position.z + offset.z};
         const float s = 2.0f * light->GetReach();
-        effect.SetMatrix("gModel", Product(MatrixScaling(s, s, s), MatrixTranslation(c.x, c.y, c.z)));
+        effect.SetMatrix(handles_.lightModel, Product(MatrixScaling(s, s, s), MatrixTranslation(c.x, c.y, c.z)));
         const Vector4 centre = Vector4Transform(Vector4{c.x, c.y, c.z, 1.0f}, view);
-        effect.SetValue("gLightPos_cam", &centre, sizeof(centre));
+        effect.SetValue(handles_.lightPosition, &centre, sizeof(centre));
         light->SetShaderParameters(effect);
-        device_.SetVertexLayout(VertexLayout::Mesh);
-        device_.SetStreamSource(sphere->GetVertexBuffer(), sizeof(MeshVertex));
-        device_.SetIndices(sphere->GetIndexBuffer());
-        effect.CommitChanges();
-        device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, sphere->GetVertexCount(), 0,
-                            sphere->GetIndexCount() / 3);
+        DrawMesh(effect, *sphere);
     }
 }
 
@@ -528,17 +534,13 @@ void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
         const float across = 2.0f * light->GetReach();
         const Matrix model =
             Product(Product(MatrixScaling(4.0f * length, across, across), RotationY(theta)), MatrixTranslation(c.x, c.y, c.z));
-        effect.SetMatrix("gModel", model);
+        effect.SetMatrix(handles_.lightModel, model);
         const Vector4 centre = Vector4Transform(Vector4{c.x, c.y, c.z, 1.0f}, view);
         const Vector4 axis = Vector4Transform(Vector4{a.x, a.y, a.z, 0.0f}, view);
-        effect.SetValue("gLightPos_cam", &centre, sizeof(centre));
-        effect.SetValue("gLightDir_cam", &axis, sizeof(axis));
+        effect.SetValue(handles_.lightPosition, &centre, sizeof(centre));
+        effect.SetValue(handles_.lightDirection, &axis, sizeof(axis));
         light->SetShaderParameters(effect);
-        device_.SetVertexLayout(VertexLayout::Mesh);
-        device_.SetStreamSource(box->GetVertexBuffer(), sizeof(MeshVertex));
-        device_.SetIndices(box->GetIndexBuffer());
-        effect.CommitChanges();
-        device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, box->GetVertexCount(), 0, box->GetIndexCount() / 3);
+        DrawMesh(effect, *box);
     }
 }
 
@@ -547,8 +549,7 @@ void FramePipeline::DrawDebugLines()
     const std::vector<LineVertex>& lines = graphics_.GetDebugDraw().GetLines();
     if (!graphics_.IsDebugDrawing())
         return; // the renderer empties the list after the frame either way
-    ShaderEffect& effect = *line_;
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    ShaderEffect& effect = Effect(EffectId::Line);
     device_.SetVertexLayout(VertexLayout::Line);
     const unsigned passes = effect.Begin();
     if (!lines.empty())
@@ -564,15 +565,6 @@ void FramePipeline::DrawDebugLines()
     device_.SetVertexLayout(VertexLayout::Mesh);
 }
 
-void FramePipeline::DrawHints()
-{
-    HintDraw items[2];
-    const int count = graphics_.GetHints().GetDrawItems(graphics_.GetWidth(), graphics_.GetHeight(), items);
-    for (int i = 0; i < count; ++i)
-        hintFont_.DrawText(items[i].text, TextRect{items[i].left, items[i].top, items[i].right, items[i].bottom},
-                           TEXT_CENTER | TEXT_NOCLIP, items[i].colour);
-}
-
 void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
 {
     for (const auto& [key, quad] : graphics_.GetScreenQuads())
@@ -584,26 +576,13 @@ void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
         MatrixMultiply(model, model, MatrixScaling(quad->scale.x, quad->scale.y, 1.0f));
         MatrixMultiply(model, model, MatrixTranslation(-0.5f, 0.5f, 0.0f));
         MatrixMultiply(model, model, MatrixTranslation(quad->position.x, -quad->position.y, 0.0f));
-        effect.SetMatrix("gModel", model);
-        effect.SetFloat("AlphaModifier", &quad->alphaModifier);
+        effect.SetMatrix(handles_.postModel, model);
+        effect.SetFloat(handles_.postAlpha, &quad->alphaModifier);
         BindScreenQuad();
         if (quad->texture != nullptr)
-            effect.SetTexture("gSpecular", quad->texture->GetTexture());
+            effect.SetTexture(handles_.postScene, quad->texture->GetTexture());
         effect.CommitChanges();
         DrawScreenQuad();
-    }
-}
-
-void FramePipeline::DrawDebugText()
-{
-    const DebugDraw& debug = graphics_.GetDebugDraw();
-    for (unsigned i = 0; i < debug.GetTextCount(); ++i)
-    {
-        const DebugText& text = debug.GetText(i);
-        TextRect rect;
-        if (DebugDraw::PlaceText(text, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
-                                 graphics_.GetViewProjection(), rect))
-            debugFont_.DrawText(SafeCStr(text.text), rect, TEXT_LEFT | TEXT_NOCLIP, DebugDraw::TextColour(text));
     }
 }
 
@@ -616,7 +595,21 @@ void FramePipeline::BindScreenQuad()
 
 void FramePipeline::DrawScreenQuad()
 {
-    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+    DrawTriangles(4, 6);
+}
+
+void FramePipeline::DrawMesh(ShaderEffect& effect, const Mesh& mesh)
+{
+    device_.SetVertexLayout(VertexLayout::Mesh);
+    device_.SetStreamSource(mesh.GetVertexBuffer(), sizeof(MeshVertex));
+    device_.SetIndices(mesh.GetIndexBuffer());
+    effect.CommitChanges();
+    DrawTriangles(mesh.GetVertexCount(), mesh.GetIndexCount());
+}
+
+void FramePipeline::DrawTriangles(uint32_t vertexCount, uint32_t indexCount)
+{
+    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, vertexCount, 0, indexCount / 3);
 }
 
 const Mesh* FramePipeline::FindLightVolume(const char* name, const Mesh*& cached, bool& warned)
