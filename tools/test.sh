@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
+bash tools/build.sh tests
 bash tools/build.sh sanitize
+bash tools/build.sh thread
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,10 +23,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 status=0
+echo "== format of the lines changed since main (.clang-format)"
+bash tools/check_format.sh || status=1
 echo "== unit, end-to-end and build checks (build/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit || status=1
+echo "== the tests that run threads under ThreadSanitizer (build-tsan/)"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --timeout 300 -j "$jobs" -L thread || status=1
 exit $status

@@ -19,6 +19,7 @@
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
+#include "Physics/PhysicsSystem.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
@@ -141,7 +142,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "DeleteAllObjects">(&ObjectManager::DeleteAllObjects, objects);
     BindScriptFunction<"GameObject", "DeleteGameObject">(&GameObjectDeleteGameObject);
     BindScriptFunction<"GameObject", "Exists">(&ObjectManager::Exists, objects);
-    // GetIDList: with the physics system.
+    BindScriptFunction<"GameObject", "GetIDList">(&GameObjectGetIDList);
     BindScriptFunction<"GameObject", "GetName">(&ObjectManager::GetName, objects);
     BindScriptFunction<"GameObject", "GetPositionX">(&ObjectManager::GetPositionX, objects);
     BindScriptFunction<"GameObject", "GetPositionY">(&ObjectManager::GetPositionY, objects);
@@ -224,7 +225,24 @@ void RegisterScriptFunctions()
         BindScriptFunction<"Keyboard", "IsReleased">(&Keyboard::IsReleased, keyboard);
         BindScriptFunction<"Keyboard", "IsTriggered">(&Keyboard::IsTriggered, keyboard);
     }
-    // Kinect: with the body sensor.
+    if (Kinect* kinect = g_InputSystem != nullptr ? &g_InputSystem->GetKinect() : nullptr)
+    {
+        BindScriptFunction<"Kinect", "GetPause">(&Kinect::GetPause, kinect);
+        BindScriptFunction<"Kinect", "GetScreenX">(&Kinect::GetScreenX, kinect);
+        BindScriptFunction<"Kinect", "GetScreenY">(&Kinect::GetScreenY, kinect);
+        BindScriptFunction<"Kinect", "GetX">(&Kinect::GetX, kinect);
+        BindScriptFunction<"Kinect", "GetY">(&Kinect::GetY, kinect);
+        BindScriptFunction<"Kinect", "GetZ">(&Kinect::GetZ, kinect);
+        BindScriptFunction<"Kinect", "GetVel">(&Kinect::GetVel, kinect);
+        BindScriptFunction<"Kinect", "DrawDebugSkeleton">(&Kinect::DrawDebugSkeleton, kinect);
+        BindScriptFunction<"Kinect", "IsPlayer1">(&Kinect::IsPlayer1, kinect);
+        BindScriptFunction<"Kinect", "IsPlayer2">(&Kinect::IsPlayer2, kinect);
+        BindScriptFunction<"Kinect", "IsKinected">(&Kinect::IsKinected, kinect);
+        BindScriptFunction<"Kinect", "IsPressed">(&Kinect::IsPressed, kinect);
+        BindScriptFunction<"Kinect", "IsReleased">(&Kinect::IsReleased, kinect);
+        BindScriptFunction<"Kinect", "IsTriggered">(&Kinect::IsTriggered, kinect);
+        BindScriptFunction<"Kinect", "HandsUp">(&Kinect::HandsUp, kinect);
+    }
     if (mouse != nullptr)
     {
         BindScriptFunction<"Mouse", "GetX">(&Mouse::GetX, mouse);
@@ -238,7 +256,21 @@ void RegisterScriptFunctions()
         BindScriptFunction<"Mouse", "IsTriggered">(&Mouse::IsTriggered, mouse);
     }
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
-    // Physics: with the physics system.
+    PhysicsSystem* physics = g_PhysicsSystem;
+    BindScriptFunction<"Physics", "GetNumberOfObjects">(&PhysicsSystem::GetNumberOfObjects, physics);
+    BindScriptFunction<"Physics", "GetVelocityX">(&PhysicsSystem::GetVelocityX, physics);
+    BindScriptFunction<"Physics", "GetVelocityZ">(&PhysicsSystem::GetVelocityZ, physics);
+    BindScriptFunction<"Physics", "GetViewRadius">(&PhysicsSystem::GetViewRadius, physics);
+    BindScriptFunction<"Physics", "GetCollisionRadius">(&PhysicsSystem::GetCollisionRadius, physics);
+    BindScriptFunction<"Physics", "IsColliding">(&PhysicsSystem::IsColliding, physics);
+    BindScriptFunction<"Physics", "IsCollidingWithType">(&PhysicsSystem::IsCollidingWithType, physics);
+    BindScriptFunction<"Physics", "ObjectCollidingAtPoint">(&PhysicsSystem::ObjectCollidingAtPoint, physics);
+    BindScriptFunction<"Physics", "IsInView">(&PhysicsSystem::IsInView, physics);
+    BindScriptFunction<"Physics", "ObjectCanSee">(&PhysicsSystem::ObjectCanSee, physics);
+    BindScriptFunction<"Physics", "SetVelocity">(&PhysicsSystem::SetVelocity, physics);
+    BindScriptFunction<"Physics", "SetViewRadius">(&PhysicsSystem::SetViewRadius, physics);
+    BindScriptFunction<"Physics", "SetCollisionRadius">(&PhysicsSystem::SetCollisionRadius, physics);
+    BindScriptFunction<"Physics", "IsCollidingWithTP">(&PhysicsSystem::IsCollidingWithTP, physics);
     BindScriptFunction<"Light", "GetColorR">(&LightGetColorR);
     BindScriptFunction<"Light", "GetColorG">(&LightGetColorG);
     BindScriptFunction<"Light", "GetColorB">(&LightGetColorB);
