@@ -38,8 +38,8 @@ class FramePipelineTest : public ::testing::TestWithParam<EffectPasses>
 TEST_P(FramePipelineTest, PassConstantsNameTheShippedPassesInOrder)
 {
     const EffectPasses& row = GetParam();
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" /
-                      "Shaders" / row.file;
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" / "Shaders" / row.file;
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
     std::stringstream text;
@@ -62,15 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedEffects, FramePipelineTest,
     ::testing::Values(
         EffectPasses{"GPass.fx", {{P::GEOMETRY_UNMAPPED, "Unmapped"}, {P::GEOMETRY_NORMAL_MAPPED, "NormalMapped"}}},
-        EffectPasses{"LPass.fx",
-                     {{P::LIGHT_DIRECTIONAL, "Directional"}, {P::LIGHT_POINT, "Point"}, {P::LIGHT_CYLINDER, "Cylinder"}}},
+        EffectPasses{
+            "LPass.fx",
+            {{P::LIGHT_DIRECTIONAL, "Directional"}, {P::LIGHT_POINT, "Point"}, {P::LIGHT_CYLINDER, "Cylinder"}}},
         EffectPasses{"Basic.fx",
                      {{P::COMPOSITE_GROUND_SHIELDS_ALPHA, "GroundShieldsAlpha"},
                       {P::COMPOSITE_SPRITES, "Sprites"},
                       {P::COMPOSITE_OPAQUE, "Opaque"}}},
         EffectPasses{"Post.fx", {{P::POST_SCENE_AND_BLOOM, "SceneAndBloom"}, {P::POST_OVERLAYS, "Overlays"}}},
         EffectPasses{"Blur.fx", {{P::BLUR_HORIZONTAL, "Horizontal"}, {P::BLUR_VERTICAL, "Vertical"}}}),
-    [](const ::testing::TestParamInfo<EffectPasses>& info) {
+    [](const ::testing::TestParamInfo<EffectPasses>& info)
+    {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
     });

@@ -79,9 +79,12 @@ const char* OGLProgram::StepName(Step step)
 {
     switch (step)
     {
-    case Step::Vertex: return "vertex shader";
-    case Step::Fragment: return "fragment shader";
-    case Step::Link: return "link";
+    case Step::Vertex:
+        return "vertex shader";
+    case Step::Fragment:
+        return "fragment shader";
+    case Step::Link:
+        return "link";
     }
     return "link";
 }
