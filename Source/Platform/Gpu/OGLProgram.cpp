@@ -21,20 +21,30 @@ std::string OneLine(const std::string& log)
     return out;
 }
 
+// Whether a shader compiled or a program linked (status); when not, its info log on one line, read
+// by the getters of its kind.
+template<class GetInteger, class GetLog>
+bool Succeeded(GLuint name, GLenum status, GetInteger getInteger, GetLog getLog, std::string& log)
+{
+    GLint ok = GL_FALSE;
+    getInteger(name, status, &ok);
+    if (ok == GL_TRUE)
+        return true;
+    GLint length = 0;
+    getInteger(name, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getLog(name, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    log = OneLine(text.c_str());
+    return false;
+}
+
 GLuint CompileStage(GLenum stage, const char* source, std::string& log)
 {
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE)
+    if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log))
         return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    log = OneLine(text.c_str());
     glDeleteShader(shader);
     return 0;
 }
@@ -61,15 +71,8 @@ unsigned OGLProgram::Build(const char* vertexSource, const char* fragmentSource,
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE)
+    if (Succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log))
         return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    log = OneLine(text.c_str());
     failedStep = Step::Link;
     glDeleteProgram(program);
     return 0;
