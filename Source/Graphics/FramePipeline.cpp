@@ -25,26 +25,39 @@ namespace
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
 constexpr uint32_t CLEAR_COLOUR_AND_DEPTH = CLEAR_TARGET | CLEAR_ZBUFFER;
 
+// The values an effect is given once per frame, before its passes.
+constexpr unsigned FRAME_VIEW_PROJECTION = 0x1; // "gViewProj"
+constexpr unsigned FRAME_VIEW = 0x2;            // "gView"
+constexpr unsigned FRAME_PROJECTION = 0x4;      // "gProj"
+constexpr unsigned FRAME_DIMENSIONS = 0x8;      // "gDimensions", the back buffer's size
+constexpr unsigned FRAME_PLANES = 0x10;         // "gFar" and "gNear"
+constexpr unsigned FRAME_TIME = 0x20;           // "gTime"
+constexpr unsigned FRAME_HDR = 0x40;            // "gHDR": 1 while bloom is on
+
 struct EffectEntry
 {
     const char* file;
     const char* technique;
+    unsigned frameValues;
     const char* parameters[20];
 };
 
-// Techniques and the parameters each effect caches, in the order they are cached; one row per
-// FramePipeline::EffectId, in its order.
+// Techniques, the values set once per frame and the parameters each effect caches, in the order
+// they are cached; one row per FramePipeline::EffectId, in its order.
 constexpr EffectEntry EFFECTS[] = {
     {FramePipeline::GEOMETRY_FILE,
      "DrawGeometry",
+     FRAME_VIEW_PROJECTION | FRAME_VIEW | FRAME_PLANES | FRAME_TIME,
      {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar", "gNear",
       "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}},
     {FramePipeline::LIGHT_FILE,
      "AccumulateLights",
+     FRAME_VIEW_PROJECTION | FRAME_PROJECTION | FRAME_DIMENSIONS | FRAME_PLANES | FRAME_TIME,
      {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions", "gColor",
       "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}},
     {FramePipeline::COMPOSITE_FILE,
      "Basic",
+     FRAME_VIEW_PROJECTION | FRAME_DIMENSIONS | FRAME_PLANES | FRAME_TIME | FRAME_HDR,
      {"gDiffuse",
       "gEmissive",
       "gSpecular",
@@ -65,11 +78,12 @@ constexpr EffectEntry EFFECTS[] = {
       "gTime",
       "gHDR",
       "gDynamicDiffuseColor"}},
-    {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}},
+    {FramePipeline::LINE_FILE, "Line", FRAME_VIEW_PROJECTION, {"gViewProj", "gTime"}},
     {FramePipeline::POST_FILE,
      "Post",
+     FRAME_DIMENSIONS | FRAME_TIME | FRAME_HDR,
      {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}},
-    {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}},
+    {FramePipeline::BLUR_FILE, "Blur", 0, {"gDimensions", "gPostBuffer0"}},
 };
 static_assert(std::size(EFFECTS) == FramePipeline::EFFECT_COUNT, "one row per effect");
 
@@ -307,32 +321,28 @@ void FramePipeline::SetFrameConstants()
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
     const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
-    const Vector4& dimensions = graphics_.GetDimensions();
-    ShaderEffect& geometry = Effect(EffectId::Geometry);
-    geometry.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    geometry.SetMatrix("gView", graphics_.GetView());
-    geometry.SetFloat("gFar", &farPlane);
-    geometry.SetFloat("gNear", &nearPlane);
-    geometry.SetFloat("gTime", &time);
-    ShaderEffect& light = Effect(EffectId::Light);
-    light.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    light.SetValue("gDimensions", &dimensions, sizeof(Vector4));
-    light.SetMatrix("gProj", graphics_.GetProjection());
-    light.SetFloat("gFar", &farPlane);
-    light.SetFloat("gNear", &nearPlane);
-    light.SetFloat("gTime", &time);
-    ShaderEffect& composite = Effect(EffectId::Composite);
-    composite.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    composite.SetValue("gDimensions", &dimensions, sizeof(Vector4));
-    composite.SetFloat("gFar", &farPlane);
-    composite.SetFloat("gNear", &nearPlane);
-    composite.SetFloat("gTime", &time);
-    composite.SetFloat("gHDR", &hdr);
-    Effect(EffectId::Line).SetMatrix("gViewProj", graphics_.GetViewProjection());
-    ShaderEffect& post = Effect(EffectId::Post);
-    post.SetValue("gDimensions", &dimensions, sizeof(Vector4));
-    post.SetFloat("gTime", &time);
-    post.SetFloat("gHDR", &hdr);
+    for (size_t i = 0; i < effects_.size(); ++i)
+    {
+        ShaderEffect& effect = *effects_[i];
+        const unsigned values = EFFECTS[i].frameValues;
+        if (values & FRAME_VIEW_PROJECTION)
+            effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+        if (values & FRAME_VIEW)
+            effect.SetMatrix("gView", graphics_.GetView());
+        if (values & FRAME_PROJECTION)
+            effect.SetMatrix("gProj", graphics_.GetProjection());
+        if (values & FRAME_DIMENSIONS)
+            effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
+        if (values & FRAME_PLANES)
+        {
+            effect.SetFloat("gFar", &farPlane);
+            effect.SetFloat("gNear", &nearPlane);
+        }
+        if (values & FRAME_TIME)
+            effect.SetFloat("gTime", &time);
+        if (values & FRAME_HDR)
+            effect.SetFloat("gHDR", &hdr);
+    }
 }
 
 void FramePipeline::GeometryPass()
