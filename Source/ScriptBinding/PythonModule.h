@@ -11,6 +11,23 @@
 #include <cstring>
 #include <vector>
 
+/// A method table's function with the calling convention it was written for: an entry point taking
+/// its arguments as an array (METH_FASTCALL) or as one tuple (METH_VARARGS).
+struct MethodEntry
+{
+    using Fast = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t);
+
+    MethodEntry(PyCFunction entry) : function(entry), flags(METH_VARARGS) {}
+    // The interpreter calls the function through the PyCFunction type and casts it back by the flags.
+    MethodEntry(Fast entry)
+        : function(reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(entry))), flags(METH_FASTCALL)
+    {
+    }
+
+    PyCFunction function;
+    int flags;
+};
+
 /// One engine script module: the method table the interpreter reads, the bound-function descriptors by
 /// function-name hash, the module definition and, once imported, the module object. Owned by the script
 /// host's module table; every function is added before the interpreter starts.
@@ -28,12 +45,12 @@ public:
     /// Registers a member function called on `object`. A parameter type without a script letter leaves
     /// the function out, completing the descriptor's error line with "<Module>.<name>".
     template<class Signature>
-    void AddFunction(const char* name, PyCFunction entryPoint, Signature function,
+    void AddFunction(const char* name, MethodEntry entryPoint, Signature function,
                      typename PythonFunctionBind::CFunction<Signature>::Object* object)
         requires PythonFunctionBind::SignatureTraits<Signature>::isMember;
     /// Registers a free function.
     template<class Signature>
-    void AddFunction(const char* name, PyCFunction entryPoint, Signature function)
+    void AddFunction(const char* name, MethodEntry entryPoint, Signature function)
         requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember);
 
     /// The descriptor registered under the name's hash, or null.
@@ -60,7 +77,7 @@ public:
 
 private:
     /// Files the descriptor (taking ownership) and appends the method entry.
-    void Register(const char* name, PyCFunction entryPoint, PythonFunctionBind::CFunctionBase* descriptor);
+    void Register(const char* name, MethodEntry entryPoint, PythonFunctionBind::CFunctionBase* descriptor);
     bool AcceptsFunctions(const char* name) const;
 
     std::vector<PyMethodDef> methods_;
@@ -73,7 +90,7 @@ private:
 };
 
 template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function,
+void PythonModule::AddFunction(const char* name, MethodEntry entryPoint, Signature function,
                                typename PythonFunctionBind::CFunction<Signature>::Object* object)
     requires PythonFunctionBind::SignatureTraits<Signature>::isMember
 {
@@ -93,7 +110,7 @@ void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signatu
 }
 
 template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function)
+void PythonModule::AddFunction(const char* name, MethodEntry entryPoint, Signature function)
     requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember)
 {
     if (!AcceptsFunctions(name))
