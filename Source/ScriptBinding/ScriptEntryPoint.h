@@ -57,7 +57,7 @@ bool ReadText(PyObject* item, const char*& out);
 void PrintPending();
 
 /// Returns result, or None for null; an error the engine call left pending is printed, never passed on.
-inline PyObject* Finish(PyObject* result)
+[[gnu::always_inline]] inline PyObject* Finish(PyObject* result)
 {
     if (PyErr_Occurred() != nullptr) [[unlikely]]
         PrintPending();
@@ -67,7 +67,7 @@ inline PyObject* Finish(PyObject* result)
 }
 
 // The integer conversion of 'i', 'c' and 'b': a 32-bit value, as the original interpreter's long was.
-inline bool ReadInteger(PyObject* item, int& out)
+[[gnu::always_inline]] inline bool ReadInteger(PyObject* item, int& out)
 {
     // Integers first: their check is one flag test, the float check a subtype walk for an int.
     if (!PyLong_Check(item) && PyFloat_Check(item))
@@ -81,7 +81,7 @@ inline bool ReadInteger(PyObject* item, int& out)
     return true;
 }
 
-inline bool Convert(char letter, PyObject* item, ScriptValue& value)
+[[gnu::always_inline]] inline bool Convert(char letter, PyObject* item, ScriptValue& value)
 {
     switch (letter)
     {
@@ -156,7 +156,7 @@ bool HasTypeLetters(const Descriptor& descriptor)
 }
 
 template<class Parameters, std::size_t K>
-bool ConvertParameter(const char* module, const char* function, PyObject* const* args, ScriptValue* values)
+[[gnu::always_inline]] inline bool ConvertParameter(const char* module, const char* function, PyObject* const* args, ScriptValue* values)
 {
     constexpr char letter = LETTER<std::tuple_element_t<K, Parameters>>;
     if (Convert(letter, args[K], values[K]))
@@ -168,7 +168,7 @@ bool ConvertParameter(const char* module, const char* function, PyObject* const*
 /// Converts the call's arguments by their letters, last to first; the first failure is reported
 /// (ReportConversion) and gives false.
 template<class Parameters, std::size_t... I>
-bool ConvertArguments([[maybe_unused]] const char* module, [[maybe_unused]] const char* function,
+[[gnu::always_inline]] inline bool ConvertArguments([[maybe_unused]] const char* module, [[maybe_unused]] const char* function,
                       [[maybe_unused]] PyObject* const* args, [[maybe_unused]] ScriptValue* values,
                       std::index_sequence<I...>)
 {
@@ -184,19 +184,12 @@ struct FoundDescriptor
     const PythonFunctionBind::CFunctionBase* descriptor = nullptr;
 };
 
-/// The descriptor of Module.Function when it has exactly the class Descriptor, or null. The lookup by
-/// name hashes runs until it finds one; after that, while the same host is the script host, its result
-/// is reused. A miss is looked up again at every call.
+/// The lookup by name hashes: the descriptor of Module.Function when it has exactly the class
+/// Descriptor, or null. A hit is kept in `found` for that host.
 template<ScriptName Module, ScriptName Function, class Descriptor>
-const Descriptor* FindDescriptor()
+[[gnu::noinline]] const Descriptor* LookUpDescriptor(const PythonSystem& host, FoundDescriptor& found)
 {
-    static constinit FoundDescriptor found;
-    const PythonSystem* host = g_PythonSystem;
-    if (host == nullptr)
-        return nullptr;
-    if (found.hostSerial == host->GetSerial())
-        return static_cast<const Descriptor*>(found.descriptor);
-    PythonModule* record = host->GetModule(Module.Hash());
+    PythonModule* record = host.GetModule(Module.Hash());
     if (record == nullptr)
         return nullptr;
     const PythonFunctionBind::CFunctionBase* base = record->GetFunction(Function.Hash());
@@ -205,8 +198,23 @@ const Descriptor* FindDescriptor()
     const Descriptor* descriptor = static_cast<const Descriptor*>(base);
     if (!HasTypeLetters(*descriptor))
         return nullptr;
-    found = FoundDescriptor{host->GetSerial(), base};
+    found = FoundDescriptor{host.GetSerial(), base};
     return descriptor;
+}
+
+/// What the lookup finds for Module.Function through the current script host. It runs until it finds
+/// the descriptor; after that, while the same host is the script host, its result is reused. A miss
+/// is looked up again at every call.
+template<ScriptName Module, ScriptName Function, class Descriptor>
+[[gnu::always_inline]] inline const Descriptor* FindDescriptor()
+{
+    static constinit FoundDescriptor found;
+    const PythonSystem* host = g_PythonSystem;
+    if (host == nullptr)
+        return nullptr;
+    if (found.hostSerial == host->GetSerial()) [[likely]]
+        return static_cast<const Descriptor*>(found.descriptor);
+    return LookUpDescriptor<Module, Function, Descriptor>(*host, found);
 }
 
 template<class T>
@@ -229,7 +237,7 @@ T ValueAs(const ScriptValue& value)
 }
 
 template<class R>
-PyObject* ResultObject(char letter, R result)
+[[gnu::always_inline]] inline PyObject* ResultObject(char letter, R result)
 {
     switch (letter)
     {
@@ -265,7 +273,7 @@ PyObject* ResultObject(char letter, R result)
 }
 
 template<class Descriptor, std::size_t... I>
-auto Invoke(const Descriptor& descriptor, const ScriptValue* values, std::index_sequence<I...>)
+[[gnu::always_inline]] inline auto Invoke(const Descriptor& descriptor, const ScriptValue* values, std::index_sequence<I...>)
 {
     using Parameters = typename Descriptor::Traits::Parameters;
     if constexpr (Descriptor::Traits::isMember)
