@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
-constexpr uint32_t CLEAR_COLOUR_AND_DEPTH = CLEAR_TARGET | CLEAR_ZBUFFER;
 
 struct EffectEntry
 {
@@ -250,7 +249,7 @@ void FramePipeline::Render(double dt)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
     GeometryPass();
     LightPass(dt);
@@ -267,7 +266,7 @@ void FramePipeline::GeometryPass()
 {
     device_.SetRenderTarget(&gBuffer_);
     device_.SetDepthStencil(&depth_);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = *geometry_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
@@ -293,7 +292,7 @@ void FramePipeline::GeometryPass()
 void FramePipeline::LightPass(double dt)
 {
     device_.SetRenderTarget(&lBuffer_);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, 0x00000000, 1.0f, 0);
+    device_.Clear(clearFlags_, 0x00000000, 1.0f, 0);
     ShaderEffect& effect = *light_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
@@ -322,7 +321,7 @@ void FramePipeline::LightPass(double dt)
 void FramePipeline::CompositePass()
 {
     device_.SetRenderTarget(&scene_);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = *composite_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
