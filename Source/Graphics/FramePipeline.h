@@ -127,6 +127,7 @@ private:
     std::unique_ptr<ShaderEffect> post_;
     std::unique_ptr<ShaderEffect> blur_;
     bool created_ = false;
+    bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;
     uint32_t clearFlags_ = CLEAR_ALL;
     const Mesh* sphere_ = nullptr;
