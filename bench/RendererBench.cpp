@@ -162,8 +162,14 @@ void RunClears(benchmark::State& state, bool stencilKept)
     g_Scene.graphics->GetPipeline()->SetStencilKeptOnClears(false);
 }
 
-void BM_Clears_Ours(benchmark::State& state) { RunClears(state, false); }
-void BM_Clears_Std(benchmark::State& state) { RunClears(state, true); }
+void BM_Clears_Ours(benchmark::State& state)
+{
+    RunClears(state, false);
+}
+void BM_Clears_Std(benchmark::State& state)
+{
+    RunClears(state, true);
+}
 
 } // namespace
 

@@ -276,15 +276,33 @@ void RunLoop(benchmark::State& state, const char* name, int items)
 
 // Pairs for bench/ratios.py: each _Ours against its _Std baseline.
 void BM_GetPositionX_Ours(benchmark::State& state) { RunLoop(state, "get_ours", CALLS); }
-void BM_GetPositionX_Std(benchmark::State& state) { RunLoop(state, "get_fast", CALLS); }
-void BM_GetPositionXVsVarargs_Ours(benchmark::State& state) { RunLoop(state, "get_ours", CALLS); }
-void BM_GetPositionXVsVarargs_Std(benchmark::State& state) { RunLoop(state, "get_floor", CALLS); }
+void BM_GetPositionX_Std(benchmark::State& state)
+{
+    RunLoop(state, "get_fast", CALLS);
+}
+void BM_GetPositionXVsVarargs_Ours(benchmark::State& state)
+{
+    RunLoop(state, "get_ours", CALLS);
+}
+void BM_GetPositionXVsVarargs_Std(benchmark::State& state)
+{
+    RunLoop(state, "get_floor", CALLS);
+}
 void BM_GetPositionXVsPybind_Ours(benchmark::State& state) { RunLoop(state, "get_ours", CALLS); }
 void BM_GetPositionXVsPybind_Std(benchmark::State& state) { RunLoop(state, "get_pybind", CALLS); }
 void BM_SetPosition_Ours(benchmark::State& state) { RunLoop(state, "set_ours", CALLS); }
-void BM_SetPosition_Std(benchmark::State& state) { RunLoop(state, "set_fast", CALLS); }
-void BM_SetPositionVsVarargs_Ours(benchmark::State& state) { RunLoop(state, "set_ours", CALLS); }
-void BM_SetPositionVsVarargs_Std(benchmark::State& state) { RunLoop(state, "set_floor", CALLS); }
+void BM_SetPosition_Std(benchmark::State& state)
+{
+    RunLoop(state, "set_fast", CALLS);
+}
+void BM_SetPositionVsVarargs_Ours(benchmark::State& state)
+{
+    RunLoop(state, "set_ours", CALLS);
+}
+void BM_SetPositionVsVarargs_Std(benchmark::State& state)
+{
+    RunLoop(state, "set_floor", CALLS);
+}
 void BM_SetPositionVsPybind_Ours(benchmark::State& state) { RunLoop(state, "set_ours", CALLS); }
 void BM_SetPositionVsPybind_Std(benchmark::State& state) { RunLoop(state, "set_pybind", CALLS); }
 void BM_Frame_Std(benchmark::State& state) { RunLoop(state, "frame_loop", OBJECTS); }

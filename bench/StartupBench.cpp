@@ -206,8 +206,14 @@ void TimeStartUps(benchmark::State& state, const std::vector<std::string>& argv)
     }
 }
 
-void BM_Startup_Ours(benchmark::State& state) { TimeStartUps(state, {GamePath()}); }
-void BM_Startup_Std(benchmark::State& state) { TimeStartUps(state, {SelfPath(), "--bare-frame"}); }
+void BM_Startup_Ours(benchmark::State& state)
+{
+    TimeStartUps(state, {GamePath()});
+}
+void BM_Startup_Std(benchmark::State& state)
+{
+    TimeStartUps(state, {SelfPath(), "--bare-frame"});
+}
 
 void BM_StartupSteps(benchmark::State& state)
 {

@@ -121,14 +121,14 @@ void PrintPending();
 /// The script letter of a parameter or result of type T, as the descriptor reads it from the type's
 /// printable text; 0 for a parameter type without a letter, which is never registered.
 template<class T>
-constexpr char LETTER = std::is_same_v<T, int> || std::is_same_v<T, unsigned int>    ? 'i'
+constexpr char LETTER = std::is_same_v<T, int> || std::is_same_v<T, unsigned int>     ? 'i'
                         : std::is_same_v<T, char> || std::is_same_v<T, unsigned char> ? 'c'
-                        : std::is_same_v<T, float>                                   ? 'f'
-                        : std::is_same_v<T, double>                                  ? 'd'
-                        : std::is_same_v<T, const char*>                             ? 's'
-                        : std::is_same_v<T, bool>                                    ? 'b'
-                        : std::is_same_v<T, PyObject*>                               ? 'p'
-                                                                                     : 0;
+                        : std::is_same_v<T, float>                                    ? 'f'
+                        : std::is_same_v<T, double>                                   ? 'd'
+                        : std::is_same_v<T, const char*>                              ? 's'
+                        : std::is_same_v<T, bool>                                     ? 'b'
+                        : std::is_same_v<T, PyObject*>                                ? 'p'
+                                                                                      : 0;
 
 /// The letters of a signature: parameters zero-terminated, then the result ('v' without a letter).
 template<class Traits, class Parameters = typename Traits::Parameters>
@@ -138,8 +138,7 @@ template<class Traits, class... Args>
 struct SignatureLetters<Traits, std::tuple<Args...>>
 {
     static constexpr char parameters[sizeof...(Args) + 1] = {LETTER<Args>..., 0};
-    static constexpr char result =
-        LETTER<typename Traits::Result> != 0 ? LETTER<typename Traits::Result> : 'v';
+    static constexpr char result = LETTER<typename Traits::Result> != 0 ? LETTER<typename Traits::Result> : 'v';
 };
 
 /// True when the descriptor's letters are the ones its types give, so converting by the types is
@@ -156,7 +155,8 @@ bool HasTypeLetters(const Descriptor& descriptor)
 }
 
 template<class Parameters, std::size_t K>
-[[gnu::always_inline]] inline bool ConvertParameter(const char* module, const char* function, PyObject* const* args, ScriptValue* values)
+[[gnu::always_inline]] inline bool ConvertParameter(const char* module, const char* function, PyObject* const* args,
+                                                    ScriptValue* values)
 {
     constexpr char letter = LETTER<std::tuple_element_t<K, Parameters>>;
     if (Convert(letter, args[K], values[K]))
@@ -168,9 +168,10 @@ template<class Parameters, std::size_t K>
 /// Converts the call's arguments by their letters, last to first; the first failure is reported
 /// (ReportConversion) and gives false.
 template<class Parameters, std::size_t... I>
-[[gnu::always_inline]] inline bool ConvertArguments([[maybe_unused]] const char* module, [[maybe_unused]] const char* function,
-                      [[maybe_unused]] PyObject* const* args, [[maybe_unused]] ScriptValue* values,
-                      std::index_sequence<I...>)
+[[gnu::always_inline]] inline bool ConvertArguments([[maybe_unused]] const char* module,
+                                                    [[maybe_unused]] const char* function,
+                                                    [[maybe_unused]] PyObject* const* args,
+                                                    [[maybe_unused]] ScriptValue* values, std::index_sequence<I...>)
 {
     constexpr std::size_t COUNT = sizeof...(I);
     return (ConvertParameter<Parameters, COUNT - 1 - I>(module, function, args, values) && ...);
@@ -273,7 +274,8 @@ template<class R>
 }
 
 template<class Descriptor, std::size_t... I>
-[[gnu::always_inline]] inline auto Invoke(const Descriptor& descriptor, const ScriptValue* values, std::index_sequence<I...>)
+[[gnu::always_inline]] inline auto Invoke(const Descriptor& descriptor, const ScriptValue* values,
+                                          std::index_sequence<I...>)
 {
     using Parameters = typename Descriptor::Traits::Parameters;
     if constexpr (Descriptor::Traits::isMember)

@@ -54,12 +54,12 @@ public:
     /// the function out, completing the descriptor's error line with "<Module>.<name>".
     template<class Signature>
     void AddFunction(const char* name, MethodEntry entryPoint, Signature function,
-                     typename PythonFunctionBind::CFunction<Signature>::Object* object)
-        requires PythonFunctionBind::SignatureTraits<Signature>::isMember;
+                     typename PythonFunctionBind::CFunction<Signature>::Object* object) requires
+        PythonFunctionBind::SignatureTraits<Signature>::isMember;
     /// Registers a free function.
     template<class Signature>
-    void AddFunction(const char* name, MethodEntry entryPoint, Signature function)
-        requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember);
+    void AddFunction(const char* name, MethodEntry entryPoint,
+                     Signature function) requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember);
 
     /// The descriptor registered under the name's hash, or null.
     PythonFunctionBind::CFunctionBase* GetFunction(const char* name) const;

@@ -22,7 +22,10 @@ int Count() { return 3; }
 
 PyObject* FirstEntry(PyObject*, PyObject*) { return nullptr; }
 PyObject* SecondEntry(PyObject*, PyObject*) { return nullptr; }
-PyObject* ArrayEntry(PyObject*, PyObject* const*, Py_ssize_t) { return nullptr; }
+PyObject* ArrayEntry(PyObject*, PyObject* const*, Py_ssize_t)
+{
+    return nullptr;
+}
 
 PyObject* NoModule() { return nullptr; }
 
