@@ -23,7 +23,6 @@ namespace
 {
 
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
-constexpr uint32_t CLEAR_COLOUR_AND_DEPTH = CLEAR_TARGET | CLEAR_ZBUFFER;
 
 // The values an effect is given once per frame, before its passes.
 constexpr unsigned FRAME_VIEW_PROJECTION = 0x1; // "gViewProj"
@@ -301,7 +300,7 @@ void FramePipeline::Render(double dt)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
     SetFrameConstants();
     GeometryPass();
@@ -349,7 +348,7 @@ void FramePipeline::GeometryPass()
 {
     device_.SetRenderTarget(gBuffer_.get());
     device_.SetDepthStencil(depth_.get());
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Geometry);
     GraphicsVisible* ground = graphics_.GetGround();
     const unsigned passes = effect.Begin();
@@ -368,7 +367,7 @@ void FramePipeline::GeometryPass()
 void FramePipeline::LightPass(double dt)
 {
     device_.SetRenderTarget(lBuffer_.get());
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, 0x00000000, 1.0f, 0);
+    device_.Clear(clearFlags_, 0x00000000, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Light);
     effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
     const unsigned passes = effect.Begin();
@@ -389,7 +388,7 @@ void FramePipeline::LightPass(double dt)
 void FramePipeline::CompositePass()
 {
     device_.SetRenderTarget(scene_.get());
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Composite);
     effect.SetTexture("gLBuffer", &lBuffer_->GetTexture());
     GraphicsVisible* ground = graphics_.GetGround();

@@ -99,6 +99,11 @@ public:
     /// Effects again from their files, then targets rebuilt as after a reset.
     void ReloadShaders();
 
+    /// Every clear of the frame takes colour, depth and stencil: no pass uses the stencil, and a depth
+    /// clear that keeps it costs llvmpipe a read of every value. True brings back the clears that kept
+    /// it, for the benchmark and the picture test that compare the two.
+    void SetStencilKeptOnClears(bool kept) { clearFlags_ = kept ? CLEAR_TARGET | CLEAR_ZBUFFER : CLEAR_ALL; }
+
     RenderDevice& GetDevice() { return device_; }
     bool HasRenderTargets() const { return targetsReady_; }
     const OGLRenderTarget& GetGBuffer() const { return *gBuffer_; }
@@ -111,6 +116,8 @@ public:
     ShaderEffect* GetEffect(int index) const;
 
 private:
+    static constexpr uint32_t CLEAR_ALL = CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL;
+
     bool CreateRenderTargets();
     void ReleaseRenderTargets();
     void LoadShaders();
@@ -175,6 +182,7 @@ private:
     bool created_ = false;
     bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;
+    uint32_t clearFlags_ = CLEAR_ALL;
     const Mesh* sphere_ = nullptr;
     const Mesh* cube_ = nullptr;
     bool sphereWarned_ = false;

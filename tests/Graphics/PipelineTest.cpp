@@ -324,6 +324,28 @@ TEST_F(FramePipelineGLTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
 }
 
+TEST_F(FramePipelineGLTest, ClearingTheStencilWithDepthLeavesTheLitScenePixelForPixel)
+{
+    BuildScene();
+    graphics->ToggleDebugDraw();
+    // A zero step keeps the shaders' time, so both frames draw the same scene.
+    Frame(0.0);
+    graphics->GetPipeline()->SetStencilKeptOnClears(true);
+    Frame(0.0);
+    const std::vector<float> kept = pixels;
+    graphics->GetPipeline()->SetStencilKeptOnClears(false);
+    Frame(0.0);
+
+    ASSERT_EQ(pixels.size(), kept.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        differing += pixels[i] != kept[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    int x = 0, y = 0;
+    Project(10.0f, 0.0f, 0.0f, x, y);
+    EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+}
+
 TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
 {
     RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
