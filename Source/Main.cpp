@@ -22,6 +22,7 @@
 #include "Physics/PhysicsSystem.h"
 #include "Physics/TwoPointCollider.h"
 #include "Platform/Display.h"
+#include "Platform/VideoSession.h"
 #include "ScriptBinding/ScriptModuleConstants.h"
 #include "ScriptBinding/ScriptRegistration.h"
 #include "Scripting/PyGOComponent.h"
@@ -39,7 +40,9 @@ int main()
     // Step 2: the tutorial is shown until the game records otherwise.
     engine->GetConfig().AddDataAsBool("Game", "Tutorial", true);
 
-    // Step 3: the desktop's current size is the default window size.
+    // Step 3: the desktop's current size is the default window size. One start of SDL's video serves
+    // this query and the window until the end.
+    const VideoSession video("QuillfenClass");
     const DisplayMode desktop = GetDesktopDisplayMode();
 
     // Step 4: the window; the game starts with the system cursor hidden.

@@ -2,6 +2,9 @@
 // point lights over 100 and 1,000 drawn boxes, against the frame with nothing drawn: the fixed cost
 // of the full-screen passes. Reports ms per frame, the ratio to the empty frame, and allocations per
 // frame after the warm-up (counted through a replaced operator new; the figure to see is 0).
+// BM_Clears_Ours/_Std: the empty frame and the frame of 100 boxes and 10 lights with the clears that
+// take the stencil along with depth against the clears that kept it (bench/ratios.py pairs them),
+// timed as the process's CPU time: llvmpipe draws on threads of its own.
 // Run from anywhere under a display: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_RendererBench
 #include "Core/CoreEngine.h"
 #include "Graphics/FramePipeline.h"
@@ -151,6 +154,23 @@ void BM_Frame(benchmark::State& state)
     TimeBenchFrames(state, *g_Scene.graphics, g_EmptyFrameMs);
 }
 
+// The frame with the stencil cleared along with depth (ours) or kept (the clears before).
+void RunClears(benchmark::State& state, bool stencilKept)
+{
+    g_Scene.graphics->GetPipeline()->SetStencilKeptOnClears(stencilKept);
+    BM_Frame(state);
+    g_Scene.graphics->GetPipeline()->SetStencilKeptOnClears(false);
+}
+
+void BM_Clears_Ours(benchmark::State& state)
+{
+    RunClears(state, false);
+}
+void BM_Clears_Std(benchmark::State& state)
+{
+    RunClears(state, true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +188,9 @@ int main(int argc, char** argv)
         for (int lights : LIGHT_COUNTS)
             benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Args({lights, objects})->ArgNames({"lights", "objects"});
     benchmark::RegisterBenchmark("BM_Frame_Empty", BM_Frame)->Args({0, 0})->ArgNames({"lights", "objects"});
+    for (auto* clears : {benchmark::RegisterBenchmark("BM_Clears_Ours", BM_Clears_Ours),
+                         benchmark::RegisterBenchmark("BM_Clears_Std", BM_Clears_Std)})
+        clears->Args({0, 0})->Args({10, 100})->ArgNames({"lights", "objects"})->MeasureProcessCPUTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,10 @@
 // Script calls into the engine, timed from Python inside the embedded interpreter.
 // Per call: GameObject.GetPositionX(id) and GameObject.SetPosition(id, x, y, z) through
 //   Ours      the engine's entry point (lookup by name hash, letters, typed call),
-//   Std       a hand-written METH_VARARGS function that parses with PyArg_ParseTuple and calls the same
-//             object-manager function (the floor of a CPython C call),
+//   Std       a hand-written METH_FASTCALL function that checks the count, converts each argument as
+//             the engine does (PyLong_AsLong to 32 bits, PyFloat_AsDouble narrowed to float) and calls
+//             the same object-manager function: the floor of a call from Python into C,
+//   VsVarargs a hand-written METH_VARARGS function that parses with PyArg_ParseTuple,
 //   VsPybind  the same function bound with pybind11.
 // Per frame: the object manager's update of 1,000 scripted objects whose Update makes one bound call,
 // against a Python loop calling the same 1,000 Update methods (Frame_Std) and a Python loop making only
@@ -27,6 +29,7 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +48,45 @@ namespace
 constexpr int OBJECTS = 1000;
 constexpr int CALLS = 1000;
 
-// The floor: what a careful hand-written CPython extension function does.
+// The floor: a METH_FASTCALL function converting its arguments directly, as the entry points do.
+bool FastInt(PyObject* item, int& out)
+{
+    const long value = PyLong_AsLong(item);
+    if ((value == -1 && PyErr_Occurred()) || value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool FastFloat(PyObject* item, float& out)
+{
+    const double value = PyFloat_AsDouble(item);
+    if (value == -1.0 && PyErr_Occurred())
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+PyObject* FastGetPositionX(PyObject*, PyObject* const* args, Py_ssize_t count)
+{
+    int id = 0;
+    if (count != 1 || !FastInt(args[0], id))
+        return nullptr;
+    return PyFloat_FromDouble(g_ObjectManager->GetPositionX(id));
+}
+
+PyObject* FastSetPosition(PyObject*, PyObject* const* args, Py_ssize_t count)
+{
+    int id = 0;
+    float x = 0, y = 0, z = 0;
+    if (count != 4 || !FastFloat(args[3], z) || !FastFloat(args[2], y) || !FastFloat(args[1], x) ||
+        !FastInt(args[0], id))
+        return nullptr;
+    g_ObjectManager->SetPosition(id, x, y, z);
+    Py_RETURN_NONE;
+}
+
+// What a careful hand-written CPython extension function did before METH_FASTCALL.
 PyObject* FloorGetPositionX(PyObject*, PyObject* args)
 {
     int id = 0;
@@ -67,6 +108,10 @@ PyObject* FloorSetPosition(PyObject*, PyObject* args)
 PyMethodDef FLOOR_METHODS[] = {
     {"GetPositionX", FloorGetPositionX, METH_VARARGS, nullptr},
     {"SetPosition", FloorSetPosition, METH_VARARGS, nullptr},
+    {"FastGetPositionX", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(FastGetPositionX)), METH_FASTCALL,
+     nullptr},
+    {"FastSetPosition", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(FastSetPosition)), METH_FASTCALL,
+     nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -115,12 +160,16 @@ const char* const LOOPS = "import GameObject, Floor, Pybind\n"
                           "from Assets.Python import Mover\n"
                           "def get_ours(n):\n"
                           "    for _ in range(n): GameObject.GetPositionX(7)\n"
+                          "def get_fast(n):\n"
+                          "    for _ in range(n): Floor.FastGetPositionX(7)\n"
                           "def get_floor(n):\n"
                           "    for _ in range(n): Floor.GetPositionX(7)\n"
                           "def get_pybind(n):\n"
                           "    for _ in range(n): Pybind.GetPositionX(7)\n"
                           "def set_ours(n):\n"
                           "    for _ in range(n): GameObject.SetPosition(7, 1.0, 2.0, 3.0)\n"
+                          "def set_fast(n):\n"
+                          "    for _ in range(n): Floor.FastSetPosition(7, 1.0, 2.0, 3.0)\n"
                           "def set_floor(n):\n"
                           "    for _ in range(n): Floor.SetPosition(7, 1.0, 2.0, 3.0)\n"
                           "def set_pybind(n):\n"
@@ -227,11 +276,33 @@ void RunLoop(benchmark::State& state, const char* name, int items)
 
 // Pairs for bench/ratios.py: each _Ours against its _Std baseline.
 void BM_GetPositionX_Ours(benchmark::State& state) { RunLoop(state, "get_ours", CALLS); }
-void BM_GetPositionX_Std(benchmark::State& state) { RunLoop(state, "get_floor", CALLS); }
+void BM_GetPositionX_Std(benchmark::State& state)
+{
+    RunLoop(state, "get_fast", CALLS);
+}
+void BM_GetPositionXVsVarargs_Ours(benchmark::State& state)
+{
+    RunLoop(state, "get_ours", CALLS);
+}
+void BM_GetPositionXVsVarargs_Std(benchmark::State& state)
+{
+    RunLoop(state, "get_floor", CALLS);
+}
 void BM_GetPositionXVsPybind_Ours(benchmark::State& state) { RunLoop(state, "get_ours", CALLS); }
 void BM_GetPositionXVsPybind_Std(benchmark::State& state) { RunLoop(state, "get_pybind", CALLS); }
 void BM_SetPosition_Ours(benchmark::State& state) { RunLoop(state, "set_ours", CALLS); }
-void BM_SetPosition_Std(benchmark::State& state) { RunLoop(state, "set_floor", CALLS); }
+void BM_SetPosition_Std(benchmark::State& state)
+{
+    RunLoop(state, "set_fast", CALLS);
+}
+void BM_SetPositionVsVarargs_Ours(benchmark::State& state)
+{
+    RunLoop(state, "set_ours", CALLS);
+}
+void BM_SetPositionVsVarargs_Std(benchmark::State& state)
+{
+    RunLoop(state, "set_floor", CALLS);
+}
 void BM_SetPositionVsPybind_Ours(benchmark::State& state) { RunLoop(state, "set_ours", CALLS); }
 void BM_SetPositionVsPybind_Std(benchmark::State& state) { RunLoop(state, "set_pybind", CALLS); }
 void BM_Frame_Std(benchmark::State& state) { RunLoop(state, "frame_loop", OBJECTS); }
@@ -256,10 +327,14 @@ void BM_FrameVsBareCalls_Ours(benchmark::State& state) { RunFrame(state); }
 
 BENCHMARK(BM_GetPositionX_Ours);
 BENCHMARK(BM_GetPositionX_Std);
+BENCHMARK(BM_GetPositionXVsVarargs_Ours);
+BENCHMARK(BM_GetPositionXVsVarargs_Std);
 BENCHMARK(BM_GetPositionXVsPybind_Ours);
 BENCHMARK(BM_GetPositionXVsPybind_Std);
 BENCHMARK(BM_SetPosition_Ours);
 BENCHMARK(BM_SetPosition_Std);
+BENCHMARK(BM_SetPositionVsVarargs_Ours);
+BENCHMARK(BM_SetPositionVsVarargs_Std);
 BENCHMARK(BM_SetPositionVsPybind_Ours);
 BENCHMARK(BM_SetPositionVsPybind_Std);
 BENCHMARK(BM_Frame_Ours);

@@ -3,7 +3,8 @@
 
 Naming rule: a benchmark named BM_<What>_Ours/<args> is paired with BM_<What>_Std/<args> (the same
 <What> and the same argument text); benchmarks named in neither form are ignored.
-The median of the repetitions is used (cpu_time); with a single run the plain result stands in.
+The median of the repetitions is used (cpu_time, or real_time for benchmarks timed by hand, whose
+names end in /manual_time); with a single run the plain result stands in.
 
 Usage:
   bench/ratios.py build/bench/bench_HashMapBench [extra benchmark flags]   runs the binary
@@ -40,11 +41,12 @@ def medians(results):
     plain = {}
     for bench in results.get("benchmarks", []):
         name = bench.get("run_name", bench["name"])
+        time = bench["real_time"] if name.endswith("/manual_time") else bench["cpu_time"]
         if bench.get("run_type") == "aggregate":
             if bench.get("aggregate_name") == "median":
-                times[name] = bench["cpu_time"]
+                times[name] = time
         else:
-            plain.setdefault(name, bench["cpu_time"])
+            plain.setdefault(name, time)
     for name, value in plain.items():
         times.setdefault(name, value)
     return times

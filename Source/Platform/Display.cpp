@@ -65,8 +65,13 @@ std::vector<DisplayMode> ListDisplayModes()
     return modes;
 }
 
-bool StartVideo()
+bool StartVideo(const char* windowClass)
 {
+    if (windowClass != nullptr)
+    {
+        setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 1);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 1);
+    }
     // Left alone, SDL falls back to its offscreen driver when no desktop answers.
     const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (std::getenv("SDL_VIDEODRIVER") == nullptr)

@@ -169,9 +169,6 @@ bool WindowSDL::TakeVideo()
 {
     if (videoTaken_)
         return true;
-    // SDL reads the window class from the environment when its video subsystem starts.
-    setenv("SDL_VIDEO_X11_WMCLASS", className_.c_str(), 1);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className_.c_str(), 1);
-    videoTaken_ = StartVideo();
+    videoTaken_ = StartVideo(className_.c_str());
     return videoTaken_;
 }

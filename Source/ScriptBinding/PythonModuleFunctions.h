@@ -9,7 +9,7 @@
 // clang-format 14 would join each requires-clause to the parameter list.
 // clang-format off
 template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function,
+void PythonModule::AddFunction(const char* name, MethodEntry entryPoint, Signature function,
                                typename PythonFunctionBind::CFunction<Signature>::Object* object)
     requires PythonFunctionBind::SignatureTraits<Signature>::isMember
 {
@@ -29,7 +29,7 @@ void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signatu
 }
 
 template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function)
+void PythonModule::AddFunction(const char* name, MethodEntry entryPoint, Signature function)
     requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember)
 {
     if (!AcceptsFunctions(name))

@@ -24,94 +24,37 @@ const char* TypeWord(char letter)
     }
 }
 
-// The integer conversion of 'i', 'c' and 'b': a 32-bit value, as the original interpreter's long was.
-// A float is truncated toward zero, as Python 3.2 did, so older scripts keep working.
-bool ReadInteger(PyObject* item, int& out)
+} // namespace
+
+bool ReadTruncatedFloat(PyObject* item, int& out)
 {
-    // Integers first: their check is one flag test, the float check a subtype walk for an int.
-    if (!PyLong_Check(item) && PyFloat_Check(item))
-    {
-        const double value = PyFloat_AS_DOUBLE(item);
-        // Written so that NaN fails too.
-        if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
-            return false;
-        out = static_cast<int>(value);
-        return true;
-    }
-    const long value = PyLong_AsLong(item);
-    if (value == -1 && PyErr_Occurred())
-        return false;
-    if (value < INT_MIN || value > INT_MAX)
+    const double value = PyFloat_AS_DOUBLE(item);
+    // Written so that NaN fails too.
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
         return false;
     out = static_cast<int>(value);
     return true;
 }
 
-bool Convert(char letter, PyObject* item, ScriptValue& value)
+bool ReadText(PyObject* item, const char*& out)
 {
-    switch (letter)
+    PyObject* bytes = PyUnicode_AsASCIIString(item);
+    if (bytes == nullptr)
+        return false;
+    if (g_PythonSystem == nullptr)
     {
-    case 'i':
-    case 'c':
-        return ReadInteger(item, value.i);
-    case 'b':
-    {
-        int number = 0;
-        if (!ReadInteger(item, number))
-            return false;
-        value.b = number != 0;
-        return true;
-    }
-    case 'f':
-    case 'd':
-    {
-        const double number = PyFloat_AsDouble(item);
-        if (number == -1.0 && PyErr_Occurred())
-            return false;
-        if (letter == 'f')
-            value.f = static_cast<float>(number);
-        else
-            value.d = number;
-        return true;
-    }
-    case 's':
-    {
-        PyObject* bytes = PyUnicode_AsASCIIString(item);
-        if (bytes == nullptr)
-            return false;
-        if (g_PythonSystem == nullptr)
-        {
-            Py_DECREF(bytes);
-            return false;
-        }
-        // The characters must outlive this call: the engine may read them until the frame ends.
-        g_PythonSystem->AddFrameTemporary(bytes);
-        value.s = PyBytes_AS_STRING(bytes);
-        return true;
-    }
-    case 'p':
-        value.p = item;
-        return true;
-    default:
+        Py_DECREF(bytes);
         return false;
     }
+    g_PythonSystem->AddFrameTemporary(bytes);
+    out = PyBytes_AS_STRING(bytes);
+    return true;
 }
 
-} // namespace
-
-bool ConvertArguments(const char* module, const char* function, const char* letters, int count, PyObject* args,
-                      ScriptValue* values)
+void ReportConversion(const char* module, const char* function, int index, char letter)
 {
-    for (int k = count - 1; k >= 0; --k)
-    {
-        if (!Convert(letters[k], PyTuple_GET_ITEM(args, k), values[k]))
-        {
-            LogLine("ERROR: %s.%s parameter %d cannot be converted to %s", module, function, k, TypeWord(letters[k]));
-            PyErr_Clear();
-            return false;
-        }
-    }
-    return true;
+    LogLine("ERROR: %s.%s parameter %d cannot be converted to %s", module, function, index, TypeWord(letter));
+    PyErr_Clear();
 }
 
 void ReportParameterCount(const char* module, const char* function, int count)
@@ -119,13 +62,9 @@ void ReportParameterCount(const char* module, const char* function, int count)
     LogLine("ERROR: %s.%s takes %d parameters", module, function, count);
 }
 
-PyObject* Finish(PyObject* result)
+void PrintPending()
 {
-    if (PyErr_Occurred())
-        PyErr_Print();
-    if (result == nullptr)
-        Py_RETURN_NONE;
-    return result;
+    PyErr_Print();
 }
 
 } // namespace ScriptEntry

@@ -35,12 +35,12 @@ bool PythonModule::AcceptsFunctions(const char* name) const
     return false;
 }
 
-void PythonModule::Register(const char* name, PyCFunction entryPoint, PythonFunctionBind::CFunctionBase* descriptor)
+void PythonModule::Register(const char* name, MethodEntry entryPoint, PythonFunctionBind::CFunctionBase* descriptor)
 {
     const char* text = SafeCStr(name);
     // The first descriptor under a name stays; a second one would never be reached.
     if (functions_.Insert(HashBytes(text, std::strlen(text)), descriptor) == 0)
         delete descriptor;
-    methods_.back() = PyMethodDef{text, entryPoint, METH_VARARGS, nullptr};
+    methods_.back() = PyMethodDef{text, entryPoint.function, entryPoint.flags, nullptr};
     methods_.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
 }

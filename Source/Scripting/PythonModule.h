@@ -18,6 +18,23 @@ template<class Signature>
 struct SignatureTraits;
 } // namespace PythonFunctionBind
 
+/// A method table's function with the calling convention it was written for: an entry point taking
+/// its arguments as an array (METH_FASTCALL) or as one tuple (METH_VARARGS).
+struct MethodEntry
+{
+    using Fast = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t);
+
+    MethodEntry(PyCFunction entry) : function(entry), flags(METH_VARARGS) {}
+    // The interpreter calls the function through the PyCFunction type and casts it back by the flags.
+    MethodEntry(Fast entry)
+        : function(reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(entry))), flags(METH_FASTCALL)
+    {
+    }
+
+    PyCFunction function;
+    int flags;
+};
+
 /// One engine script module: the method table the interpreter reads, the bound-function descriptors by
 /// function-name hash, the module definition and, once imported, the module object. Owned by the script
 /// host's module table; every function is added before the interpreter starts.
@@ -36,13 +53,13 @@ public:
     /// with the binding templates it needs). A parameter type without a script letter leaves
     /// the function out, completing the descriptor's error line with "<Module>.<name>".
     template<class Signature>
-    void AddFunction(const char* name, PyCFunction entryPoint, Signature function,
-                     typename PythonFunctionBind::CFunction<Signature>::Object* object)
-        requires PythonFunctionBind::SignatureTraits<Signature>::isMember;
+    void AddFunction(const char* name, MethodEntry entryPoint, Signature function,
+                     typename PythonFunctionBind::CFunction<Signature>::Object* object) requires
+        PythonFunctionBind::SignatureTraits<Signature>::isMember;
     /// Registers a free function.
     template<class Signature>
-    void AddFunction(const char* name, PyCFunction entryPoint, Signature function)
-        requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember);
+    void AddFunction(const char* name, MethodEntry entryPoint,
+                     Signature function) requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember);
 
     /// The descriptor registered under the name's hash, or null.
     PythonFunctionBind::CFunctionBase* GetFunction(const char* name) const;
@@ -68,7 +85,7 @@ public:
 
 private:
     /// Files the descriptor (taking ownership) and appends the method entry.
-    void Register(const char* name, PyCFunction entryPoint, PythonFunctionBind::CFunctionBase* descriptor);
+    void Register(const char* name, MethodEntry entryPoint, PythonFunctionBind::CFunctionBase* descriptor);
     bool AcceptsFunctions(const char* name) const;
 
     std::vector<PyMethodDef> methods_;

@@ -47,6 +47,8 @@ PythonSystem::PythonSystem()
 {
     // Room for a frame's text arguments, so the per-call path does not grow the list.
     frameTemporaries_.reserve(256);
+    static uint64_t hostsMade = 0;
+    serial_ = ++hostsMade;
     g_PythonSystem = this;
 }
 

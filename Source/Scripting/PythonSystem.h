@@ -67,6 +67,9 @@ public:
     PyObject* GetScriptModule(const String& script) const;
     /// True between a successful start of the interpreter and its end.
     bool IsRunning() const { return running_; }
+    /// Differs for every host made in this process, so what a lookup found through one host is never
+    /// taken for another's, even one made at the same address.
+    uint64_t GetSerial() const { return serial_; }
 
     const String& GetScriptFolder() const { return scriptFolder_; }
     const String& GetMainScript() const { return mainScript_; }
@@ -127,6 +130,7 @@ private:
     std::size_t lastMethodName_ = 0;
     PyObjectRef lastDouble_;
     uint64_t lastDoubleBits_ = 0;
+    uint64_t serial_ = 0;
     bool running_ = false;
 };
 

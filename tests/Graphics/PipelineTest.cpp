@@ -10,7 +10,8 @@
 #include "Graphics/SurfaceMaterial.h"
 #include "Graphics/Texture.h"
 #include "Objects/GameObject.h"
-#include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontFaces.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/RendererFixture.h"
@@ -323,6 +324,28 @@ TEST_F(FramePipelineGLTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
 }
 
+TEST_F(FramePipelineGLTest, ClearingTheStencilWithDepthLeavesTheLitScenePixelForPixel)
+{
+    BuildScene();
+    graphics->ToggleDebugDraw();
+    // A zero step keeps the shaders' time, so both frames draw the same scene.
+    Frame(0.0);
+    graphics->GetPipeline()->SetStencilKeptOnClears(true);
+    Frame(0.0);
+    const std::vector<float> kept = pixels;
+    graphics->GetPipeline()->SetStencilKeptOnClears(false);
+    Frame(0.0);
+
+    ASSERT_EQ(pixels.size(), kept.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        differing += pixels[i] != kept[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    int x = 0, y = 0;
+    Project(10.0f, 0.0f, 0.0f, x, y);
+    EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+}
+
 TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
 {
     RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
@@ -424,10 +447,10 @@ TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOn
 // in another folder must not find it still registered.
 TEST_F(FramePipelineGLTest, ReleaseRemovesTheHintFontFileItAdded)
 {
-    const std::string hintFile = FontAtlas::FindFaceFile("Monotype Corsiva", 400);
+    const std::string hintFile = FontFaces::FindFaceFile("Monotype Corsiva", 400);
     EXPECT_NE(hintFile.find("MTCORSVA.TTF"), std::string::npos) << hintFile;
     graphics->GetPipeline()->Release();
-    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
+    EXPECT_EQ(FontFaces::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
 }
 
 TEST_F(FramePipelineGLTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)

@@ -1,7 +1,9 @@
 #include "Platform/Display.h"
+#include "Platform/VideoSession.h"
 
 #include "Support/LogCapture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -138,6 +140,34 @@ TEST(DisplayTest, ReadsTheDesktopOfARealDisplayAndCanAskAgain)
         EXPECT_EQ(mode.height, 600);
         EXPECT_TRUE(capture.Lines().empty());
     }
+}
+
+TEST(DisplayTest, ASessionKeepsOneStartOfTheVideoThroughTheQueries)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ScopedEnv display("DISPLAY", server.Display().c_str());
+    ScopedEnv video("SDL_VIDEODRIVER", "x11");
+    {
+        const VideoSession session("SessionClass");
+        ASSERT_TRUE(session.IsStarted());
+        EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "SessionClass");
+        LogCapture capture;
+        EXPECT_EQ(GetDesktopDisplayMode().width, 800);
+        EXPECT_EQ(ListDisplayModes().size(), 1u);
+        // The queries' own stops left the session's start standing: the connection was never closed.
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        EXPECT_TRUE(capture.Lines().empty());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "no-such-video-driver");
+    const VideoSession none("SessionClass");
+    EXPECT_FALSE(none.IsStarted());
+    LogCapture capture;
+    EXPECT_EQ(GetDesktopDisplayMode().width, 1024);
+    EXPECT_EQ(capture.Lines(), WARNING);
 }
 
 TEST(DisplayTest, ModeListOfARealDisplayOrNoneWithoutOne)

@@ -22,6 +22,10 @@ int Count() { return 3; }
 
 PyObject* FirstEntry(PyObject*, PyObject*) { return nullptr; }
 PyObject* SecondEntry(PyObject*, PyObject*) { return nullptr; }
+PyObject* ArrayEntry(PyObject*, PyObject* const*, Py_ssize_t)
+{
+    return nullptr;
+}
 
 PyObject* NoModule() { return nullptr; }
 
@@ -74,6 +78,20 @@ TEST(PythonModuleTest, MethodTableFollowsRegistrationOrderWithPositionalArgument
     EXPECT_EQ(module.GetFunction(HashLiteral("GetPositionX")), getX);
     ASSERT_NE(module.GetFunction("Count"), nullptr);
     EXPECT_EQ(module.GetFunction("Count")->GetReturnType(), 'i');
+}
+
+TEST(PythonModuleTest, AnEntryTakingAnArrayIsFlaggedForTheFastCall)
+{
+    PythonModule module("GameObject", NoModule);
+    module.AddFunction("Count", ArrayEntry, &Count);
+    module.AddFunction("Other", FirstEntry, &Count);
+
+    const auto& methods = module.GetMethods();
+    ASSERT_EQ(methods.size(), 3u);
+    EXPECT_EQ(methods[0].ml_flags, METH_FASTCALL);
+    // The interpreter calls it through the tuple form's type and casts it back by the flag.
+    EXPECT_EQ(reinterpret_cast<void (*)()>(methods[0].ml_meth), reinterpret_cast<void (*)()>(&ArrayEntry));
+    EXPECT_EQ(methods[1].ml_flags, METH_VARARGS);
 }
 
 TEST(PythonModuleTest, SameNameInTwoModulesFindsEachModulesOwnDescriptor)

@@ -46,7 +46,7 @@ TEST(OGLEffectTest, ReadsParametersTechniquesPassesAndStates)
             "</Technique>\n<Technique name=\"Second\">" + Pass() + "</Technique>\n");
     EffectDesc desc;
     std::string error;
-    ASSERT_TRUE(OGLEffect::Parse(text.c_str(), desc, error)) << error;
+    ASSERT_TRUE(EffectFile::Parse(text.c_str(), desc, error)) << error;
 
     ASSERT_EQ(desc.parameters.size(), 6u);
     const EffectParameterDesc& model = desc.parameters[0];
@@ -97,7 +97,7 @@ TEST(OGLEffectTest, NumbersAreReadInTheCLocaleWhateverTheProcessUses)
     std::string error;
     const std::string text =
         EffectText("<Parameter name=\"gFar\" type=\"float\">500.25</Parameter>", "<Technique name=\"T\">" + Pass() + "</Technique>");
-    const bool parsed = OGLEffect::Parse(text.c_str(), desc, error);
+    const bool parsed = EffectFile::Parse(text.c_str(), desc, error);
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(desc.parameters[0].defaults[0], 500.25f) << (switched ? "under a comma locale" : "C locale only");
@@ -125,7 +125,7 @@ TEST_P(OGLEffectParseErrorTest, AreRefusedWithTheirLine)
     const BadFile& row = GetParam();
     EffectDesc desc;
     std::string error;
-    EXPECT_FALSE(OGLEffect::Parse(row.text.c_str(), desc, error));
+    EXPECT_FALSE(EffectFile::Parse(row.text.c_str(), desc, error));
     const std::string prefix = "line " + std::to_string(row.line) + ": ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
     EXPECT_NE(error.find(row.says), std::string::npos) << error;
