@@ -17,8 +17,9 @@ namespace
 const std::string TRACKED = "frame 1\nskel 0 2\njoint 0 0.2 -0.5 2\njoint 2 0.2 0.3 2\njoint 4 0 0.3 2\n"
                             "joint 8 0.4 0.3 2\njoint 11 0.45 0.3 1.7\njoint 7 -0.05 0.7 2\nend\nhold 100000\n";
 // One highlighting sprite over the whole screen.
-const std::string SCREEN = "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted>"
-                           "<Name>A</Name><Code></Code><Position><X>0</X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></Scale></A></S>";
+const std::string SCREEN =
+    "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted>"
+    "<Name>A</Name><Code></Code><Position><X>0</X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></Scale></A></S>";
 
 std::string Image(const KinectSelectingObject& loader)
 {
@@ -165,9 +166,12 @@ TEST_F(KinectSelectingObjectTest, AnUnconsumedCompletionClicksAfterTheHandLeft)
 TEST_F(KinectSelectingObjectTest, TwoSpritesUnderTheHandAdvanceTheTimerOnce)
 {
     StartKinect(TRACKED);
-    const int id = AddScreen("Two.xml", "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted>"
-                                        "<Name>A</Name><Code></Code><Position><X>0</X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></Scale></A><B><Image>Play.png</Image>"
-                                        "<Highlighted>PlayGlow.png</Highlighted><Name>B</Name><Code></Code><Position><X>0</X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></Scale></B></S>");
+    const int id =
+        AddScreen("Two.xml", "<S><A><Image>Play.png</Image><Highlighted>PlayGlow.png</Highlighted>"
+                             "<Name>A</Name><Code></Code><Position><X>0</X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></"
+                             "Scale></A><B><Image>Play.png</Image>"
+                             "<Highlighted>PlayGlow.png</Highlighted><Name>B</Name><Code></Code><Position><X>0</"
+                             "X><Y>0</Y></Position><Scale><X>1</X><Y>1</Y></Scale></B></S>");
     UI().PushTopInterface(id);
     Frame();
     static_cast<KinectSelectingObject*>(UI().GetInterface(id)->GetLastObject())->Update(DT);
