@@ -5,7 +5,7 @@
 #include "UI/UIInterface.h"
 #include "UI/UISystem.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace
 {
@@ -49,8 +49,8 @@ void KinectSelectingObject::Update(double dt)
         }
         if (KinectTracksPlayerOne())
         {
-            char image[16];
-            std::snprintf(image, sizeof image, "KinectLoad%d.png", frame);
+            char image[] = "KinectLoad0.png";
+            image[10] = char('0' + std::max(frame, 0)); // a negative step never names a frame below 0
             quad_->SetTextureByName(image);
         }
         else
