@@ -28,4 +28,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" \
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit || status=1
+echo "== every reader fuzzed for 60 seconds (build-fuzz/, fuzz/README.md)"
+bash tools/fuzz.sh 60 || status=1
 exit $status
