@@ -232,6 +232,11 @@ def check_figures(seconds, samples, frames):
         return failures + ["no frame times were logged"]
     print("soak: %d frames; frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms"
           % (len(times), statistics.median(times), percentile(times, 0.99), max(times)))
+    minutes = ["%.1f" % statistics.median([ms for t, ms in frames if m * 60 <= t < (m + 1) * 60])
+               for m in range(int(frames[-1][0] // 60) + 1) if any(m * 60 <= t < (m + 1) * 60 for t, _ in frames)]
+    print("soak: frame time median per minute (ms): " + " ".join(minutes))
+    # llvmpipe draws on the CPU: a busy machine shows in the frame times.
+    print("soak: load average at the end: %.1f on %d cores" % (os.getloadavg()[0], os.cpu_count()))
     if max(times) > HANG_SECONDS * 1000:
         failures.append("a frame took %.1f s" % (max(times) / 1000))
     last_at = frames[-1][0]
