@@ -1,30 +1,20 @@
 #pragma once
 // The renderer on a real window for the GL frame benchmarks (run under a display, e.g. Xvfb), and
 // their frame timing. Include after AllocationCounter.h.
-#include "Core/CoreEngine.h"
-#include "Graphics/Graphics.h"
-#include "Input/WindowSystem.h"
+#include "Support/RendererStart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 /// The engine with a window and the renderer at width x height; null when there is no display or
 /// no GL device. The effect files and textures come from the working folder's Assets/.
 inline Graphics* StartBenchRenderer(std::unique_ptr<CoreEngine>& engine, int width, int height)
 {
-    engine = std::make_unique<CoreEngine>();
-    auto* window = new WindowSystem("Glowmoth", "QuillfenClass", width, height);
-    engine->AddSystem(window);
-    if (!window->HasWindow())
-        return nullptr;
-    auto* graphics = new Graphics();
-    engine->AddSystem(graphics);
-    if (graphics->GetPipeline() == nullptr)
-        return nullptr;
-    graphics->ChangeResolution(width, height, false);
-    return graphics;
+    std::string error;
+    return StartRenderer(engine, width, height, error);
 }
 
 /// Milliseconds per frame over `frames` frames, after `warmUp` frames left out of the timing.

@@ -4,12 +4,14 @@ images that the texture tests decode. Every image is written by this file's own 
 TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing but Python is
 needed and the output is the same on every run.
 
-    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png and
+    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png, the
+                                         hover progress ring KinectLoad0.png to KinectLoad8.png and
                                          the window icon Assets/Art/icon.png
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
 """
 import argparse
+import math
 import os
 import struct
 import zlib
@@ -190,6 +192,27 @@ def jpeg(rows):
     return out + writer.flush() + b'\xFF\xD9'
 
 
+def progress_ring(eighths, size=32):
+    """A ring on a clear ground whose first `eighths` eighths, clockwise from the top, are lit:
+    the hover selection's progress pictures (0 to 7 show eighths 1 to 8, 8 is the ring at rest)."""
+    rows = []
+    centre = (size - 1) / 2.0
+    outer, inner = size / 2.0 - 1, size / 2.0 - 6
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x - centre, y - centre
+            distance = math.hypot(dx, dy)
+            if inner <= distance <= outer:
+                turn = (math.atan2(dx, -dy) / (2 * math.pi)) % 1.0
+                lit = turn < eighths / 8.0
+                row.append((255, 214, 64, 255) if lit else (90, 90, 110, 160))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as out:
@@ -201,6 +224,9 @@ def write_assets(folder):
     write(os.path.join(folder, 'Default.png'), png(solid(8, 8, (255, 255, 255, 255))))
     write(os.path.join(folder, 'ZeroBlack.png'), png(solid(8, 8, (0, 0, 0, 255))))
     write(os.path.join(folder, 'red.png'), png(solid(8, 8, (255, 0, 0, 255))))
+    for frame in range(8):
+        write(os.path.join(folder, 'KinectLoad%d.png' % frame), png(progress_ring(frame + 1)))
+    write(os.path.join(folder, 'KinectLoad8.png'), png(progress_ring(0)))
 
 
 def write_tests(folder):

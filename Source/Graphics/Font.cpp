@@ -21,6 +21,11 @@ bool Font::AddPrivateFontFile(const char* path)
     return false;
 }
 
+bool Font::RemovePrivateFontFile(const char* path)
+{
+    return FontAtlas::RemovePrivateFontFile(path);
+}
+
 bool Font::Create(RenderDevice*, int height, int weight, const char* faceName)
 {
     if (atlas_->Create(faceName, height, weight))

@@ -35,6 +35,8 @@ public:
     /// design's private font file serves "Monotype Corsiva". A file that cannot be read gives
     /// "WARNING: Could not add font file: <path>, a system font stands in" and false.
     static bool AddPrivateFontFile(const char* path);
+    /// Undoes one successful AddPrivateFontFile of the same path; false when there was none.
+    static bool RemovePrivateFontFile(const char* path);
 
     /// height: cell height in pixels; weight 400 normal, 700 bold. A face that cannot be made
     /// gives "ERROR: Could not create font: <face>: <reason>" and false; the font then draws

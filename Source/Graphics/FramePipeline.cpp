@@ -98,7 +98,7 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
         engine->GetResources().RegisterLoader(TextureLoader(&device_), "Assets\\Art\\Textures\\");
         engine->GetResources().RegisterLoader(MeshResLoader(&device_), "Assets\\Art\\Meshes\\");
     }
-    Font::AddPrivateFontFile(HINT_FONT_FILE);
+    hintFontFileAdded_ = Font::AddPrivateFontFile(HINT_FONT_FILE);
     debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, 400, "Consolas");
     CreateHintFont();
     if (!CreateScreenQuadBuffers(quadVertices_, quadIndices_))
@@ -123,6 +123,10 @@ void FramePipeline::Release()
     ReleaseShaders();
     debugFont_.Release();
     hintFont_.Release();
+    // The registration names the file relative to the working folder: it must not outlive us.
+    if (hintFontFileAdded_)
+        Font::RemovePrivateFontFile(HINT_FONT_FILE);
+    hintFontFileAdded_ = false;
     device_.Release();
 }
 

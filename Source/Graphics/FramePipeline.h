@@ -120,6 +120,7 @@ private:
     std::unique_ptr<ShaderEffect> post_;
     std::unique_ptr<ShaderEffect> blur_;
     bool created_ = false;
+    bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;
     const Mesh* sphere_ = nullptr;
     const Mesh* cube_ = nullptr;

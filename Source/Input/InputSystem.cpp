@@ -5,6 +5,7 @@
 #include "Core/Message.h"
 #include "Core/MessageDispatcher.h"
 #include "Core/MessageReciever.h"
+#include "Input/Cursor.h"
 #include "Input/WindowSystem.h"
 
 #include <algorithm>
@@ -12,16 +13,21 @@
 
 InputSystem* g_InputSystem = nullptr;
 
-InputSystem::InputSystem()
+InputSystem::InputSystem() : InputSystem(CreateSensorRuntime()) {}
+
+InputSystem::InputSystem(std::unique_ptr<SensorRuntime> sensor) : kinect_(std::move(sensor))
 {
     if (g_Engine != nullptr)
         g_Engine->GetDispatcher().RegisterReciever(
             MessageId::InputUpdate, this, new MemberMessageReciever<InputSystem, &InputSystem::Msg_InputUpdate>(this));
     g_InputSystem = this;
+    SetCursorSensor(&kinect_);
 }
 
 InputSystem::~InputSystem()
 {
+    kinect_.Shutdown();
+    SetCursorSensor(nullptr);
     if (g_Engine != nullptr)
         g_Engine->GetDispatcher().RemoveReciever(MessageId::InputUpdate, this);
     if (g_InputSystem == this)
@@ -37,14 +43,28 @@ void InputSystem::Initialize()
 
 void InputSystem::PostInitialize()
 {
-    // The body sensor starts here once it exists.
+    kinect_.ReleaseSensor();
+    ShowKinectTheView();
+    kinect_.StartSensor();
 }
 
-void InputSystem::Update(double)
+void InputSystem::Update(double dt)
 {
     keyboard_.Update();
     mouse_.Update();
-    // The body sensor's debug skeleton and update follow here once it exists.
+    ShowKinectTheView();
+    kinect_.BeginFrame();
+    if (!kinect_.IsKinected())
+        return;
+    kinect_.DrawDebugSkeleton();
+    kinect_.Update(dt);
+}
+
+void InputSystem::ShowKinectTheView()
+{
+    kinect_.SetGroundProjection(mouse_.GetGroundProjection());
+    if (g_WindowSystem != nullptr)
+        kinect_.SetWindowSize(g_WindowSystem->GetWidth(), g_WindowSystem->GetHeight());
 }
 
 void InputSystem::Msg_InputUpdate(Containers::Any data)

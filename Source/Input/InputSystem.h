@@ -3,25 +3,31 @@
 #include "Core/Any.h"
 #include "Core/System.h"
 #include "Input/Keyboard.h"
+#include "Input/Kinect.h"
 #include "Input/Mouse.h"
 #include "Platform/Window.h"
 
 #include <memory>
 
 /// Receives every raw key and mouse-button record (message 2) while the window pumps, and steps the
-/// keyboard's and the mouse's states once per frame. Owns the keyboard and the mouse (and later the
-/// body sensor's state). Reachable through g_InputSystem.
+/// keyboard's and the mouse's states once per frame. Owns the keyboard, the mouse and the body
+/// sensor's state. Reachable through g_InputSystem.
 class InputSystem : public System
 {
 public:
+    /// The body sensor from the environment (CreateSensorRuntime).
     InputSystem();
+    /// Takes ownership of the sensor runtime; null means none.
+    explicit InputSystem(std::unique_ptr<SensorRuntime> sensor);
     ~InputSystem() override;
 
     /// Asks the window for raw keyboard and mouse records. On failure writes
     /// "Error in registering input devices" and no key or button ever changes.
     void Initialize() override;
+    /// Starts the body sensor.
     void PostInitialize() override;
-    /// The keyboard's, then the mouse's frame step.
+    /// The keyboard's, then the mouse's frame step, then the body sensor's frame: its due reports
+    /// always, its debug skeleton and update while it is active.
     void Update(double dt) override;
 
     /// The payload is the record's handle as a long; any other payload is ignored.
@@ -32,9 +38,13 @@ public:
 
     Keyboard& GetKeyboard() { return keyboard_; }
     Mouse& GetMouse() { return mouse_; }
+    Kinect& GetKinect() { return kinect_; }
     uint32_t GetRawInputCapacity() const { return rawInputCapacity_; }
 
 private:
+    /// The last render's camera and the client size, for the Kinect's next hand-over.
+    void ShowKinectTheView();
+
     RawInputDevice devices_[2] = {{HID_USAGE_PAGE_GENERIC, HID_USAGE_KEYBOARD, 0},
                                   {HID_USAGE_PAGE_GENERIC, HID_USAGE_MOUSE, 0}};
     std::unique_ptr<unsigned char[]> rawInput_;
@@ -42,6 +52,7 @@ private:
     Mouse mouse_;
     uint32_t rawInputSize_ = 0;
     uint32_t rawInputCapacity_ = 0;
+    Kinect kinect_;
     Window* window_ = nullptr; ///< the window system's, found in Initialize
 };
 

@@ -89,9 +89,9 @@ void Mouse::Update()
 
 void Mouse::SetGroundProjection(const Matrix& inverseViewProjection, const Vector4& eye)
 {
-    inverseViewProjection_ = inverseViewProjection;
-    eye_ = eye;
-    hasProjection_ = true;
+    projection_.inverseViewProjection = inverseViewProjection;
+    projection_.eye = eye;
+    projection_.rendered = true;
 }
 
 void Mouse::SetPosition(float x, float y)
@@ -136,16 +136,8 @@ void Mouse::UpdateCursor()
 
 void Mouse::UpdateWorldPosition()
 {
-    if (!hasProjection_)
-        return;
-    // The point under the cursor on the near plane (clip depth 0), then a ray away from the eye.
-    const Vector4 ndc{2.0f * x_ - 1.0f, 1.0f - 2.0f * y_, 0.0f, 1.0f};
-    const Vector4 near = Vector4Transform(ndc, inverseViewProjection_);
-    if (near.w == 0.0f)
-        return;
-    const Vector3 origin{near.x / near.w, near.y / near.w, near.z / near.w};
-    const Vector3 direction{origin.x - eye_.x, origin.y - eye_.y, origin.z - eye_.z};
-    IntersectGroundPlane(direction, origin, world_);
+    // On a miss the point keeps its last value.
+    projection_.ScreenToGround(x_, y_, world_);
 }
 
 void MouseToggleMouseWindowSnap()

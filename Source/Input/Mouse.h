@@ -2,6 +2,7 @@
 
 #include "Core/Any.h"
 #include "Core/Matrix.h"
+#include "Input/GroundProjection.h"
 #include "Input/KeyState.h"
 
 struct RawMouse;
@@ -31,6 +32,9 @@ public:
     /// (0, 0, 0).
     void SetGroundProjection(const Matrix& inverseViewProjection, const Vector4& eye);
 
+    /// The pair last given by SetGroundProjection; the body sensor projects its hands with it too.
+    const GroundProjection& GetGroundProjection() const { return projection_; }
+
     float GetX() const { return x_; }
     float GetY() const { return y_; }
     float GetWorldX() const { return world_.x; }
@@ -56,9 +60,7 @@ private:
     float x_ = 0.0f;
     float y_ = 0.0f;
     Vector3 world_{0.0f, 0.0f, 0.0f};
-    bool hasProjection_ = false;
-    Matrix inverseViewProjection_{};
-    Vector4 eye_{0.0f, 0.0f, 0.0f, 1.0f};
+    GroundProjection projection_;
 };
 
 /// The mouse, set by its constructor and cleared by its destructor.

@@ -224,7 +224,24 @@ void RegisterScriptFunctions()
         BindScriptFunction<"Keyboard", "IsReleased">(&Keyboard::IsReleased, keyboard);
         BindScriptFunction<"Keyboard", "IsTriggered">(&Keyboard::IsTriggered, keyboard);
     }
-    // Kinect: with the body sensor.
+    if (Kinect* kinect = g_InputSystem != nullptr ? &g_InputSystem->GetKinect() : nullptr)
+    {
+        BindScriptFunction<"Kinect", "GetPause">(&Kinect::GetPause, kinect);
+        BindScriptFunction<"Kinect", "GetScreenX">(&Kinect::GetScreenX, kinect);
+        BindScriptFunction<"Kinect", "GetScreenY">(&Kinect::GetScreenY, kinect);
+        BindScriptFunction<"Kinect", "GetX">(&Kinect::GetX, kinect);
+        BindScriptFunction<"Kinect", "GetY">(&Kinect::GetY, kinect);
+        BindScriptFunction<"Kinect", "GetZ">(&Kinect::GetZ, kinect);
+        BindScriptFunction<"Kinect", "GetVel">(&Kinect::GetVel, kinect);
+        BindScriptFunction<"Kinect", "DrawDebugSkeleton">(&Kinect::DrawDebugSkeleton, kinect);
+        BindScriptFunction<"Kinect", "IsPlayer1">(&Kinect::IsPlayer1, kinect);
+        BindScriptFunction<"Kinect", "IsPlayer2">(&Kinect::IsPlayer2, kinect);
+        BindScriptFunction<"Kinect", "IsKinected">(&Kinect::IsKinected, kinect);
+        BindScriptFunction<"Kinect", "IsPressed">(&Kinect::IsPressed, kinect);
+        BindScriptFunction<"Kinect", "IsReleased">(&Kinect::IsReleased, kinect);
+        BindScriptFunction<"Kinect", "IsTriggered">(&Kinect::IsTriggered, kinect);
+        BindScriptFunction<"Kinect", "HandsUp">(&Kinect::HandsUp, kinect);
+    }
     if (mouse != nullptr)
     {
         BindScriptFunction<"Mouse", "GetX">(&Mouse::GetX, mouse);

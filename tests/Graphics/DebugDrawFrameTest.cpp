@@ -3,79 +3,32 @@
 // picture read back.
 #include "Graphics/DebugDraw.h"
 
-#include "Core/CoreEngine.h"
-#include "Graphics/FramePipeline.h"
-#include "Graphics/Graphics.h"
-#include "Input/WindowSystem.h"
-#include "Platform/Gpu/GLTestWindow.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
 struct Colour
 {
     float r, g, b;
 };
 
-class DebugDrawFrameTest : public ::testing::Test
+class DebugDrawGLTest : public RendererFixture
 {
 protected:
     static constexpr int WIDTH = 640;
     static constexpr int HEIGHT = 480;
 
-    void SetUp() override
-    {
-        // The repository's shaders and fonts, found from this file's place in tests/Graphics/.
-        const fs::path assets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
-        fs::create_directories(fs::path(scratch_.Path()) / "Assets");
-        fs::create_directory_symlink(assets / "Art", fs::path(scratch_.Path()) / "Assets" / "Art");
-        fs::create_directory_symlink(assets / "Shaders", fs::path(scratch_.Path()) / "Assets" / "Shaders");
-        fs::create_directories(fs::path(scratch_.Path()) / "data");
-        environment_.Set("XDG_DATA_HOME", (scratch_ / "data").c_str());
-        previous_ = fs::current_path();
-        fs::current_path(scratch_.Path());
-
-        LogCapture quiet; // the test display's modes need not include the window's size
-        PrepareGLTestProcess();
-        engine_ = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
-        engine_->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
-        graphics_ = new Graphics();
-        engine_->AddSystem(graphics_);
-        ASSERT_NE(graphics_->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        graphics_->ChangeResolution(WIDTH, HEIGHT, false);
-        ASSERT_TRUE(graphics_->GetPipeline()->HasRenderTargets());
-    }
-
-    void TearDown() override
-    {
-        engine_.reset();
-        fs::current_path(previous_);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = WIDTH, .height = HEIGHT})); }
 
     // One frame at the longest step the renderer counts; the back buffer as it was presented.
-    void Frame()
-    {
-        graphics_->Update(0.017);
-        int w = 0, h = 0;
-        ASSERT_TRUE(graphics_->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels_));
-        ASSERT_EQ(w, WIDTH);
-        ASSERT_EQ(h, HEIGHT);
-    }
+    void Frame() { RendererFixture::Frame(0.017); }
 
     // The brightest pixel of a rectangle, by each channel on its own.
     Colour Brightest(int left, int top, int right, int bottom) const
@@ -84,24 +37,16 @@ protected:
         for (int y = std::max(top, 0); y < std::min(bottom, HEIGHT); ++y)
             for (int x = std::max(left, 0); x < std::min(right, WIDTH); ++x)
             {
-                const float* p = &pixels_[(size_t(y) * WIDTH + size_t(x)) * 4];
+                const float* p = &pixels[(size_t(y) * WIDTH + size_t(x)) * 4];
                 best = {std::max(best.r, p[0]), std::max(best.g, p[1]), std::max(best.b, p[2])};
             }
         return best;
     }
 
-    Graphics& Renderer() { return *graphics_; }
-
-private:
-    ScratchFolder scratch_;
-    ScopedEnvironment environment_;
-    fs::path previous_;
-    std::unique_ptr<CoreEngine> engine_;
-    Graphics* graphics_ = nullptr; // owned by the engine
-    std::vector<float> pixels_;
+    Graphics& Renderer() { return *graphics; }
 };
 
-TEST_F(DebugDrawFrameTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
+TEST_F(DebugDrawGLTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
 {
     // From (0, 30, 0) at 4:3 the ground spans +-16.5685 in x and +-12.4264 in z: the point (5, 0, -3)
     // lies at x = 320 + 5 / 16.5685 x 320 and y = 240 - 3 / 12.4264 x 240.
@@ -127,7 +72,7 @@ TEST_F(DebugDrawFrameTest, AWorldTextSitsAtItsGroundPointAndFollowsTheCamera)
     EXPECT_LT(Brightest(320, 182, 350, 196).g, 0.05f);
 }
 
-TEST_F(DebugDrawFrameTest, AShownHintIsDimmedToAlpha153AndCrossFadesIntoTheNextOne)
+TEST_F(DebugDrawGLTest, AShownHintIsDimmedToAlpha153AndCrossFadesIntoTheNextOne)
 {
     // Both hints centred across the width; their tops at 0.2 x 0.95 and 0.6 x 0.95 of the height.
     const int redTop = int(0.2f * 0.95f * HEIGHT);

@@ -33,7 +33,7 @@ void ExpectSize(const DownUpPass::Size& size, float x, float y)
     EXPECT_EQ(size.w, 0.0f);
 }
 
-TEST(DownUpPass, SizesHalveWithFloorAndTheUpStepReportsTwiceTheSmallSize)
+TEST(DownUpPassTest, SizesHalveWithFloorAndTheUpStepReportsTwiceTheSmallSize)
 {
     const SizeRow rows[] = {
         {1280, 720, 640, 360, 320, 180},
@@ -90,7 +90,7 @@ void main() { fxColor = vec4(gDimensions.xy, gOldDimensions.xy) + 0.0 * texture(
 </Effect>
 )";
 
-class DownUpPassGL : public ::testing::Test
+class DownUpPassGLTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -121,7 +121,7 @@ protected:
     OGLBuffer quadIndices{OGLBuffer::Kind::Index};
 };
 
-TEST_F(DownUpPassGL, EachStepWritesItsTargetWithTheSizesWrittenAndRead)
+TEST_F(DownUpPassGLTest, EachStepWritesItsTargetWithTheSizesWrittenAndRead)
 {
     LogCapture capture;
     DownUpPass pass;

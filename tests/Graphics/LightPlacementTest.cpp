@@ -1,62 +1,34 @@
 // Where the renderer's light passes put the real light components, read back from the light pass
 // effect after a frame at the start-up camera. Needs a display (run under Xvfb); fails without one.
-#include "Core/CoreEngine.h"
 #include "Graphics/CylinderLight.h"
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/FramePipeline.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/ShaderEffect.h"
-#include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Objects/TwoPointTransform.h"
-#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLEffect.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
 
-class LightPlacementTest : public ::testing::Test
+class LightPlacementTest : public RendererFixture
 {
 protected:
-    void SetUp() override
-    {
-        const fs::path assets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
-        fs::create_directories(fs::path(scratch.Path()) / "Assets");
-        fs::create_directory_symlink(assets / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
-        fs::create_directory_symlink(assets / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
-        fs::create_directories(fs::path(scratch.Path()) / "data");
-        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
-        previous = fs::current_path();
-        fs::current_path(scratch.Path());
-
-        PrepareGLTestProcess();
-        engine = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", 800, 600);
-        engine->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = 800, .height = 600})); }
 
     void TearDown() override
     {
         objects.clear(); // the lights leave the renderer's lists as they go
-        engine.reset();
-        fs::current_path(previous);
+        RendererFixture::TearDown();
     }
 
     GameObject* Object(const Vector3d& position)
@@ -98,11 +70,6 @@ protected:
         return Vector3{p.x, p.y, p.z};
     }
 
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    fs::path previous;
-    std::unique_ptr<CoreEngine> engine;
-    Graphics* graphics = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects;
 };
 

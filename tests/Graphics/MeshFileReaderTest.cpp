@@ -112,7 +112,7 @@ std::vector<float> Xs(const MeshGeometry& g)
 const Bytes SMALL_MESH = MeshChunk(3, {0, 1, 1}, 2, {1.5f, -2.0f});
 } // namespace
 
-TEST(MeshFileReader, ReadsTheHexDumpTriangleExactly)
+TEST(MeshFileReaderTest, ReadsTheHexDumpTriangleExactly)
 {
     MeshGeometry g;
     ASSERT_TRUE(Parse(TRIANGLE, g));
@@ -124,7 +124,7 @@ TEST(MeshFileReader, ReadsTheHexDumpTriangleExactly)
     EXPECT_EQ(g.vertices[1].u, 1.0f);
 }
 
-TEST(MeshFileReader, FindsTheMeshChunkAfterOtherChunks)
+TEST(MeshFileReaderTest, FindsTheMeshChunkAfterOtherChunks)
 {
     struct Row
     {
@@ -151,7 +151,7 @@ TEST(MeshFileReader, FindsTheMeshChunkAfterOtherChunks)
     }
 }
 
-TEST(MeshFileReader, AFileThatEndsEarlyKeepsZerosWhereDataIsMissing)
+TEST(MeshFileReaderTest, AFileThatEndsEarlyKeepsZerosWhereDataIsMissing)
 {
     const Bytes whole = Join({Header(), SMALL_MESH});
     struct Row
@@ -193,7 +193,7 @@ TEST(MeshFileReader, AFileThatEndsEarlyKeepsZerosWhereDataIsMissing)
     }
 }
 
-TEST(MeshFileReader, RefusesFilesThatWouldLoopOverflowOrPointOutside)
+TEST(MeshFileReaderTest, RefusesFilesThatWouldLoopOverflowOrPointOutside)
 {
     struct Row
     {
@@ -228,7 +228,7 @@ TEST(MeshFileReader, RefusesFilesThatWouldLoopOverflowOrPointOutside)
     }
 }
 
-TEST(MeshFileReader, ReadFileReportsEachFaultOnceWithTheGivenPath)
+TEST(MeshFileReaderTest, ReadFileReportsEachFaultOnceWithTheGivenPath)
 {
     ScratchFolder scratch;
     scratch.Write("Meshes/Good.bin", std::string(TRIANGLE.begin(), TRIANGLE.end()));
@@ -302,7 +302,7 @@ double CheckClosedConvexMesh(const MeshGeometry& g, double minimumDistance)
 }
 } // namespace
 
-TEST(MeshFileReader, ShippedLightMeshesEncloseTheirVolumeFacingOutwards)
+TEST(MeshFileReaderTest, ShippedLightMeshesEncloseTheirVolumeFacingOutwards)
 {
     LogCapture capture;
     MeshGeometry sphere;

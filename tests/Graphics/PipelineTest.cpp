@@ -3,19 +3,15 @@
 // and the presented picture read back.
 #include "Graphics/FramePipeline.h"
 
-#include "Core/CoreEngine.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/ShaderEffect.h"
-#include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/FontAtlas.h"
-#include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,12 +28,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// The repository's Assets/, found from this file's place in tests/Graphics/.
-fs::path RepositoryAssets()
-{
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
-}
 
 struct Colour
 {
@@ -201,37 +191,14 @@ std::unique_ptr<Mesh> GroundMesh()
     return mesh;
 }
 
-class PipelineTest : public ::testing::Test
+class FramePipelineGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
     {
-        // A working folder of our own: the art is the repository's, the effect files copies the
-        // test may edit.
-        const fs::path art = fs::path(scratch.Path()) / "Assets" / "Art";
-        fs::create_directories(art);
-        for (const char* folder : {"Fonts", "Textures", "Meshes"})
-            if (lightMeshes || std::string(folder) != "Meshes")
-                fs::create_directory_symlink(RepositoryAssets() / "Art" / folder, art / folder);
-        fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
-        fs::create_directories(fs::path(scratch.Path()) / "data");
-        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
-        // A broken effect's message box must not wait for a click.
-        environment.Set("QUILLFEN_HEADLESS", "1");
-        previous = fs::current_path();
-        fs::current_path(scratch.Path());
-
-        PrepareGLTestProcess();
-        engine = std::make_unique<CoreEngine>();
-        window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
-        engine->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        graphics->ChangeResolution(WIDTH, HEIGHT, false);
-        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
+        // The effect files are copies the test may edit.
+        fs::copy(RepositoryAssets() / "Shaders", scratch.MakeFolder("Assets/Shaders"));
+        ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = WIDTH, .height = HEIGHT, .lightMeshes = lightMeshes}));
     }
 
     void TearDown() override
@@ -240,22 +207,15 @@ protected:
             graphics->RemoveVisible(v);
         textures.clear();
         meshes.clear();
-        engine.reset();
-        // The renderer registered the hint font by its path relative to our working folder.
-        FontAtlas::ClearPrivateFontFiles();
-        fs::current_path(previous);
+        RendererFixture::TearDown();
     }
 
     // One frame of the scene; the back buffer as it was presented.
     void Frame(double dt = 0.016)
     {
-        graphics->Update(dt);
-        int w = 0, h = 0;
-        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
-        ASSERT_EQ(w, int(graphics->GetWidth()));
-        ASSERT_EQ(h, int(graphics->GetHeight()));
-        width = w;
-        height = h;
+        RendererFixture::Frame(dt);
+        width = int(graphics->GetWidth());
+        height = int(graphics->GetHeight());
     }
 
     Colour At(int x, int y) const
@@ -322,12 +282,6 @@ protected:
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
 
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    fs::path previous;
-    std::unique_ptr<CoreEngine> engine;
-    WindowSystem* window = nullptr;
-    Graphics* graphics = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<std::unique_ptr<TestMeshVisible>> owned;
     std::vector<GraphicsVisible*> visibles;
@@ -335,11 +289,10 @@ protected:
     std::vector<std::unique_ptr<OGLTexture>> textures;
     std::unique_ptr<OGLTexture> black;
     std::unique_ptr<TestPointLight> light;
-    std::vector<float> pixels;
     int width = 0, height = 0;
 };
 
-TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
+TEST_F(FramePipelineGLTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
 {
     BuildScene();
     graphics->ToggleDebugDraw();
@@ -385,7 +338,7 @@ TEST_F(PipelineTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
 }
 
-TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
+TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
 {
     RecordingVisible ground(Object("ground"), false, true), opaque(Object("a"), false, false),
         alpha(Object("b"), true, false), mapped(Object("c"), false, true);
@@ -434,7 +387,7 @@ TEST_F(PipelineTest, EachListIsDrawnByThePassesMeantForIt)
     graphics->RemoveCylinderLight(&loose);
 }
 
-TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
+TEST_F(FramePipelineGLTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
 {
     graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
     Frame();
@@ -444,7 +397,7 @@ TEST_F(PipelineTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
     EXPECT_TRUE(graphics->GetDebugDraw().GetLines().empty());
 }
 
-TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
+TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
 {
     BuildScene();
     Frame();
@@ -482,7 +435,17 @@ TEST_F(PipelineTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOne)
     EXPECT_NEAR(At(x, y).r, 1.0f, 0.02f);
 }
 
-TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
+// The hint font file is registered by its path relative to the working folder: a later renderer
+// in another folder must not find it still registered.
+TEST_F(FramePipelineGLTest, ReleaseRemovesTheHintFontFileItAdded)
+{
+    const std::string hintFile = FontAtlas::FindFaceFile("Monotype Corsiva", 400);
+    EXPECT_NE(hintFile.find("MTCORSVA.TTF"), std::string::npos) << hintFile;
+    graphics->GetPipeline()->Release();
+    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
+}
+
+TEST_F(FramePipelineGLTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
 {
     BuildScene();
     struct Row
@@ -515,13 +478,13 @@ TEST_F(PipelineTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)
     }
 }
 
-class PipelineWithoutLightMeshesTest : public PipelineTest
+class FramePipelineWithoutLightMeshesGLTest : public FramePipelineGLTest
 {
 protected:
-    PipelineWithoutLightMeshesTest() { lightMeshes = false; }
+    FramePipelineWithoutLightMeshesGLTest() { lightMeshes = false; }
 };
 
-TEST_F(PipelineWithoutLightMeshesTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
+TEST_F(FramePipelineWithoutLightMeshesGLTest, LightsWithoutTheirMeshWarnOnceAndTheFrameGoesOn)
 {
     BuildScene();
     RecordingLight point(false), cylinder(true);

@@ -24,7 +24,7 @@ double TwiceSignedArea(const MeshVertex& a, const MeshVertex& b, const MeshVerte
 }
 } // namespace
 
-TEST(PrimitiveMesh, QuadIsTheUnitSquareFacingMinusZ)
+TEST(PrimitiveMeshTest, QuadIsTheUnitSquareFacingMinusZ)
 {
     PrimativeQuad quad;
     quad.BuildGeometry();
@@ -52,7 +52,7 @@ TEST(PrimitiveMesh, QuadIsTheUnitSquareFacingMinusZ)
     EXPECT_EQ(quad.GetIndices().size(), 6u);
 }
 
-TEST(PrimitiveMesh, CubeHasFourOwnVerticesPerFaceAllWithNormalPlusZ)
+TEST(PrimitiveMeshTest, CubeHasFourOwnVerticesPerFaceAllWithNormalPlusZ)
 {
     PrimativeCube cube;
     cube.BuildGeometry();
@@ -93,7 +93,7 @@ TEST(PrimitiveMesh, CubeHasFourOwnVerticesPerFaceAllWithNormalPlusZ)
     }
 }
 
-TEST(PrimitiveMesh, SphereStaysEmpty)
+TEST(PrimitiveMeshTest, SphereStaysEmpty)
 {
     PrimativeSphere sphere;
     sphere.BuildGeometry();
@@ -103,7 +103,7 @@ TEST(PrimitiveMesh, SphereStaysEmpty)
     EXPECT_EQ(sphere.GetMesh()->GetVertexCount(), 0u);
 }
 
-TEST(PrimitiveMesh, StaticMeshesGetBuffersAndGiveThemBack)
+TEST(PrimitiveMeshTest, StaticMeshesGetBuffersAndGiveThemBack)
 {
     OGLTextureTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ready()) << gl.Error();

@@ -212,7 +212,7 @@ TEST_F(RenderDeviceTest, DisplayModeResetsOnlyWhenSizeOrScreenModeChanges)
     }
 }
 
-TEST(RenderDeviceQuad, CornersAndTextureCoordinatesFollowTheScreenQuadLayout)
+TEST(RenderDeviceQuadTest, CornersAndTextureCoordinatesFollowTheScreenQuadLayout)
 {
     MeshVertex quad[4];
     BuildQuadVertices(quad, -0.5f, -0.5f, 0.5f, 0.5f);
@@ -255,7 +255,7 @@ private:
     RenderDevice& device_;
 };
 
-TEST(RenderDeviceEngine, InternalErrorShowsTheMessageAndEndsTheLoopAfterTheFrame)
+TEST(RenderDeviceEngineTest, InternalErrorShowsTheMessageAndEndsTheLoopAfterTheFrame)
 {
     ScratchFolder data;
     ScopedEnvironment environment;

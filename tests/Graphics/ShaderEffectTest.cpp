@@ -126,7 +126,7 @@ TEST_F(ShaderEffectTest, AMissingFileGivesAnEffectWithoutPassesThatStillTakesEve
     EXPECT_EQ(capture.Lines().size(), 2u) << "the technique's box is the only other line";
 }
 
-TEST(ShaderEffectGL, ATechniqueWithABrokenPassFailsItsCheckButKeepsItsHandle)
+TEST(ShaderEffectGLTest, ATechniqueWithABrokenPassFailsItsCheckButKeepsItsHandle)
 {
     ScopedEnvironment environment;
     environment.Set("QUILLFEN_HEADLESS", "1");

@@ -78,14 +78,14 @@ std::filesystem::path ShaderFolder()
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Assets" / "Shaders";
 }
 
-TEST(ShippedEffects, EveryParameterTheRendererSetsHasAKnownType)
+TEST(ShippedEffectsTest, EveryParameterTheRendererSetsHasAKnownType)
 {
     for (const ShippedEffect& effect : SHIPPED)
         for (const char* parameter : effect.parameters)
             EXPECT_NE(FindRule(parameter), nullptr) << effect.file << ": " << parameter;
 }
 
-TEST(ShippedEffects, CompileValidateAndKeepTheirPassesAndParameters)
+TEST(ShippedEffectsTest, CompileValidateAndKeepTheirPassesAndParameters)
 {
     GLTestWindow gl;
     ASSERT_TRUE(gl.Open());

@@ -1,17 +1,10 @@
 // Sprites and screen quads on the real GL device: a window on the test display (without one the
 // test fails), the renderer at 800x600 with its start-up camera, and the presented picture read back.
-#include "Core/CoreEngine.h"
 #include "Core/XMLReader.h"
-#include "Graphics/FramePipeline.h"
-#include "Graphics/Graphics.h"
 #include "Graphics/ScreenQuad.h"
 #include "Graphics/Sprite.h"
-#include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
-#include "Platform/Gpu/FontAtlas.h"
-#include "Platform/Gpu/GLTestWindow.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +18,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-fs::path RepositoryAssets()
-{
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
-}
 
 struct Colour
 {
@@ -54,52 +42,18 @@ std::string TopRedBottomGreen(int width, int height)
     return file;
 }
 
-class SpriteDrawTest : public ::testing::Test
+class SpriteGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
     {
-        const fs::path art = fs::path(scratch.Path()) / "Assets" / "Art";
-        fs::create_directories(art / "Textures");
+        // Textures of the test's own beside copies of the repository's; copies of the effect files.
+        const fs::path textures = scratch.MakeFolder("Assets/Art/Textures");
         for (const char* name : {"Default.png", "ZeroBlack.png", "red.png"})
-            fs::copy_file(RepositoryAssets() / "Art" / "Textures" / name, art / "Textures" / name);
+            fs::copy_file(RepositoryAssets() / "Art" / "Textures" / name, textures / name);
         scratch.Write("Assets/Art/Textures/Marker.tga", TopRedBottomGreen(4, 8));
-        fs::create_directory_symlink(RepositoryAssets() / "Art" / "Fonts", art / "Fonts");
-        fs::create_directory_symlink(RepositoryAssets() / "Art" / "Meshes", art / "Meshes");
-        fs::copy(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
-        fs::create_directories(fs::path(scratch.Path()) / "data");
-        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
-        environment.Set("QUILLFEN_HEADLESS", "1");
-        previous = fs::current_path();
-        fs::current_path(scratch.Path());
-
-        PrepareGLTestProcess();
-        engine = std::make_unique<CoreEngine>();
-        window = new WindowSystem("Glowmoth", "QuillfenClass", 640, 480);
-        engine->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        graphics->ChangeResolution(WIDTH, HEIGHT, false);
-        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        FontAtlas::ClearPrivateFontFiles();
-        fs::current_path(previous);
-    }
-
-    void Frame()
-    {
-        graphics->Update(0.016);
-        int w = 0, h = 0;
-        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
-        ASSERT_EQ(w, WIDTH);
-        ASSERT_EQ(h, HEIGHT);
+        fs::copy(RepositoryAssets() / "Shaders", scratch.MakeFolder("Assets/Shaders"));
+        ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = WIDTH, .height = HEIGHT}));
     }
 
     /// Pixel (x, y), y from the top, as the read-back rows come.
@@ -128,13 +82,6 @@ protected:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
 
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    fs::path previous;
-    std::unique_ptr<CoreEngine> engine;
-    WindowSystem* window = nullptr;
-    Graphics* graphics = nullptr;
-    std::vector<float> pixels;
 };
 
 bool Red(const Colour& c) { return c.r > 0.5f && c.g < 0.2f; }
@@ -145,7 +92,7 @@ bool Shown(const Colour& c) { return std::max(c.r, c.g) > 0.3f; }
 
 // Ground (x, 0, z) is near pixel (400 + 24.14 x, 300 + 24.14 z) from the start-up camera. An unlit
 // scene shows the sprite's emissive image alone.
-TEST_F(SpriteDrawTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
+TEST_F(SpriteGLTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
 {
     scratch.Write("Marker.xml", "<Sprite><Diffuse>ZeroBlack.png</Diffuse><Emissive>Marker.tga</Emissive></Sprite>");
     GameObject owner;
@@ -174,7 +121,7 @@ TEST_F(SpriteDrawTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
     sprite.Uninitialize();
 }
 
-TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
+TEST_F(SpriteGLTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
 {
     ScreenQuad red, black, hidden;
     red.imageName = "red.png";
@@ -212,7 +159,7 @@ TEST_F(SpriteDrawTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)
 
 // Made and deleted between frames, with or without Uninitialize: under the sanitizers nothing the
 // renderer walks may point at a freed sprite or quad.
-TEST_F(SpriteDrawTest, SpritesAndQuadsMadeAndDeletedEveryFrameLeaveNothingBehind)
+TEST_F(SpriteGLTest, SpritesAndQuadsMadeAndDeletedEveryFrameLeaveNothingBehind)
 {
     GameObject owner;
     for (int frame = 0; frame < 4; ++frame)

@@ -20,7 +20,7 @@ std::string FixtureFolder()
 }
 } // namespace
 
-TEST(TextureLoader, EveryFileGivesATextureReadableOrNot)
+TEST(TextureLoaderTest, EveryFileGivesATextureReadableOrNot)
 {
     OGLTextureTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ready()) << gl.Error();
@@ -59,7 +59,7 @@ TEST(TextureLoader, EveryFileGivesATextureReadableOrNot)
     manager.ReleaseAll();
 }
 
-TEST(TextureLoader, AnEmptyPathLoadsNothingQuietly)
+TEST(TextureLoaderTest, AnEmptyPathLoadsNothingQuietly)
 {
     LogCapture capture;
     OGLTexture texture;

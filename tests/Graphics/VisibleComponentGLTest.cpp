@@ -2,78 +2,28 @@
 // without one the test fails), objects made from archetypes, the presented picture read back.
 #include "Graphics/VisibleComponent.h"
 
-#include "Core/CoreEngine.h"
-#include "Graphics/FramePipeline.h"
-#include "Graphics/Graphics.h"
-#include "Graphics/RenderDevice.h"
-#include "Input/WindowSystem.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
-#include "Platform/Gpu/FontAtlas.h"
-#include "Platform/Gpu/GLTestWindow.h"
-#include "Support/LogCapture.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-fs::path RepositoryAssets() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets"; }
-
-class VisibleComponentGL : public ::testing::Test
+class VisibleComponentGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
     {
-        fs::create_directories(fs::path(scratch.Path()) / "Assets");
-        fs::create_directory_symlink(RepositoryAssets() / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
-        fs::create_directory_symlink(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
         scratch.Write("Assets/GameObjects/RedCube.xml",
                       "<Object><Name>RedCube</Name><VisibleComponent><Mesh>CUBE</Mesh><Diffuse>red.png</Diffuse>"
                       "<IsLit>0</IsLit></VisibleComponent></Object>");
-        fs::create_directories(fs::path(scratch.Path()) / "data");
-        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
-        environment.Set("QUILLFEN_HEADLESS", "1");
-        previous = fs::current_path();
-        fs::current_path(scratch.Path());
-
-        LogCapture quiet; // the test display's modes need not include the window's size
-        PrepareGLTestProcess();
-        engine = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", WIDTH, HEIGHT);
-        engine->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        graphics->ChangeResolution(WIDTH, HEIGHT, false);
+        ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = WIDTH, .height = HEIGHT}));
         objects = new ObjectManager();
         objects->GetFactory().RegisterComponent("VisibleComponent", new VisibleComponent());
         engine->AddSystem(objects);
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        FontAtlas::ClearPrivateFontFiles();
-        fs::current_path(previous);
-    }
-
-    void Frame()
-    {
-        graphics->Update(0.016);
-        int w = 0, h = 0;
-        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
-        ASSERT_EQ(w, WIDTH);
-        ASSERT_EQ(h, HEIGHT);
     }
 
     bool IsRed(int x, int y) const
@@ -85,19 +35,13 @@ protected:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
 
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    fs::path previous;
-    std::unique_ptr<CoreEngine> engine;
-    Graphics* graphics = nullptr;
-    ObjectManager* objects = nullptr;
-    std::vector<float> pixels;
+    ObjectManager* objects = nullptr; // owned by the engine
 };
 } // namespace
 
 // From the start-up camera, ground point (x, 0, z) lands near pixel (400 + 24.14x, 300 + 24.14z):
 // the unit cube at (5, 0, 0) is a red square of about 25 pixels around (521, 300).
-TEST_F(VisibleComponentGL, AnUnlitCubeIsDrawnRedWhereItsObjectStands)
+TEST_F(VisibleComponentGLTest, AnUnlitCubeIsDrawnRedWhereItsObjectStands)
 {
     const int id = objects->GetFactory().CreateGameObject("RedCube");
     ASSERT_GE(id, 0);

@@ -210,7 +210,7 @@ TEST_F(VisibleComponentTest, TheDynamicEmissiveFadeEndsOnItsTarget)
 }
 
 // Scale, then rotations about x, y, z in turn, then the move, in the row-vector convention.
-TEST(VisibleComponentMatrix, ScalesRotatesAboutXYZInTurnThenMoves)
+TEST(VisibleComponentMatrixTest, ScalesRotatesAboutXYZInTurnThenMoves)
 {
     const float half = static_cast<float>(M_PI / 2);
     ExpectNear(TransformPoint(ObjectWorldMatrix({2, 2, 2}, {0, half, 0}, {1, 2, 3}), 1, 0, 0), 1, 2, 1);

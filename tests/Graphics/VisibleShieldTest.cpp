@@ -151,7 +151,7 @@ TEST_F(VisibleShieldTest, ShellsGrowByTheirOffsetsAndTumbleByPhaseAndTime)
 
 // Time is kept in double precision: summed in a float, 0.016 steps lose a fortieth of each frame
 // after about 18 hours of frames and stop adding after some days, freezing every shield.
-TEST(VisibleShieldTime, KeepsAdvancingAfterDaysOfFrames)
+TEST(VisibleShieldTimeTest, KeepsAdvancingAfterDaysOfFrames)
 {
     VisibleShield shield;
     RenderDevice device(std::make_unique<GpuDeviceFake>());

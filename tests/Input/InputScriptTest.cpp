@@ -8,7 +8,7 @@
 namespace
 {
 
-// The Window, Keyboard, Mouse and Cursor modules over an engine with a fake window.
+// The Window, Keyboard, Mouse, Cursor and Kinect modules over an engine with a fake window.
 class InputScriptTest : public ScriptHostFixture
 {
 protected:
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ScriptHostFixture::SetUp();
-        ASSERT_TRUE(Run("import Window, Keyboard, Mouse, Cursor"));
+        ASSERT_TRUE(Run("import Window, Keyboard, Mouse, Cursor, Kinect"));
     }
 
     InputTestEngine test;
@@ -77,6 +77,21 @@ TEST_F(InputScriptTest, WindowFunctions)
     ASSERT_TRUE(Run("Window.SetCursorVisibility(False)"));
     EXPECT_EQ(Repr("Window.GetCursorVisibility()"), "False");
     EXPECT_FALSE(test.fake->cursorVisible);
+}
+
+TEST_F(InputScriptTest, KinectWithoutASensorReadsNobody)
+{
+    test.Frame();
+    EXPECT_EQ(Repr("(Kinect.IsKinected(), Kinect.IsPlayer1(), Kinect.IsPlayer2(), Kinect.GetPause(), Kinect.HandsUp())"),
+              "(False, False, False, True, True)");
+    EXPECT_EQ(Repr("(Kinect.GetScreenX(), Kinect.GetScreenY(), Kinect.GetX(0, 2), Kinect.GetY(1, 1), Kinect.GetZ(7, 2))"),
+              "(0.0, 0.0, 0.0, 0.0, 0.0)");
+    EXPECT_EQ(Repr("(Kinect.GetVel(0, 1, 1), Kinect.IsPressed(0), Kinect.IsReleased(4), Kinect.IsTriggered(5))"),
+              "(0.0, False, False, False)");
+    EXPECT_EQ(Repr("Kinect.DrawDebugSkeleton()"), "None");
+    LogCapture capture;
+    EXPECT_EQ(Repr("Kinect.GetVel(0, 1)"), "None");
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Kinect.GetVel takes 3 parameters"}));
 }
 
 TEST_F(InputScriptTest, WrongArgumentCountsAndTheSnapToggle)

@@ -26,7 +26,7 @@ const WalkRow WALKS[] = {
 
 // Every walk visits the components in list order and takes the list's end once: a component
 // appended during the walk waits for the next one.
-TEST(GameObject, WalksVisitInOrderAndSkipComponentsAddedMeanwhile)
+TEST(GameObjectTest, WalksVisitInOrderAndSkipComponentsAddedMeanwhile)
 {
     for (const WalkRow& row : WALKS)
     {
@@ -51,7 +51,7 @@ TEST(GameObject, WalksVisitInOrderAndSkipComponentsAddedMeanwhile)
     }
 }
 
-TEST(GameObject, WithoutComponentsEveryWalkDoesNothingAndKeepsTheId)
+TEST(GameObjectTest, WithoutComponentsEveryWalkDoesNothingAndKeepsTheId)
 {
     GameObject object;
     object.SetId(4);
@@ -60,7 +60,7 @@ TEST(GameObject, WithoutComponentsEveryWalkDoesNothingAndKeepsTheId)
     EXPECT_EQ(object.GetId(), 4);
 }
 
-TEST(GameObject, DestructorDeletesEachComponentOnceInOrderWithoutUninitialize)
+TEST(GameObjectTest, DestructorDeletesEachComponentOnceInOrderWithoutUninitialize)
 {
     EventLog log;
     {
@@ -74,7 +74,7 @@ TEST(GameObject, DestructorDeletesEachComponentOnceInOrderWithoutUninitialize)
     EXPECT_EQ(log, (EventLog{"a.~", "b.~"}));
 }
 
-TEST(GameObject, GetComponentGivesTheFirstOfAKindOrADerivedOne)
+TEST(GameObjectTest, GetComponentGivesTheFirstOfAKindOrADerivedOne)
 {
     GameObject object;
     EXPECT_EQ(object.GetComponent<ProbeComponent>(), nullptr);
@@ -94,7 +94,7 @@ TEST(GameObject, GetComponentGivesTheFirstOfAKindOrADerivedOne)
     EXPECT_EQ(object.GetComponent<OtherProbe>(), other);
 }
 
-TEST(GameObject, StartsUnregisteredAtTheOriginWithUnitScale)
+TEST(GameObjectTest, StartsUnregisteredAtTheOriginWithUnitScale)
 {
     GameObject object;
     EXPECT_EQ(object.GetId(), GameObject::NULL_ID);

@@ -2,77 +2,35 @@
 // display (without one the window, and so the test, fails) and the presented picture read back.
 #include "Objects/HealthBar.h"
 
-#include "Core/CoreEngine.h"
-#include "Graphics/FramePipeline.h"
-#include "Graphics/Graphics.h"
-#include "Input/WindowSystem.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
-#include "Platform/Gpu/GLTestWindow.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScratchFolder.h"
+#include "Support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-fs::path RepositoryAssets()
-{
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "Assets";
-}
-
-class HealthBarPictureTest : public ::testing::Test
+class HealthBarGLTest : public RendererFixture
 {
 protected:
     void SetUp() override
     {
-        // The repository's art and effects, an archetype folder of the test's own.
-        fs::create_directories(fs::path(scratch.Path()) / "Assets" / "GameObjects");
-        fs::create_directory_symlink(RepositoryAssets() / "Art", fs::path(scratch.Path()) / "Assets" / "Art");
-        fs::create_directory_symlink(RepositoryAssets() / "Shaders", fs::path(scratch.Path()) / "Assets" / "Shaders");
+        // An archetype folder of the test's own.
         scratch.Write("Assets/GameObjects/Soldier.xml", "<Object><Name>Soldier</Name><HealthBar/></Object>");
-        fs::create_directories(fs::path(scratch.Path()) / "data");
-        environment.Set("XDG_DATA_HOME", (scratch / "data").c_str());
-        previous = fs::current_path();
-        fs::current_path(scratch.Path());
-
-        PrepareGLTestProcess();
-        engine = std::make_unique<CoreEngine>();
-        auto* window = new WindowSystem("Glowmoth", "QuillfenClass", 800, 600);
-        engine->AddSystem(window);
-        ASSERT_TRUE(window->HasWindow()) << "no window: the GL tests need a display (run under Xvfb)";
+        ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = 800, .height = 600}));
         objects = new ObjectManager();
         objects->GetFactory().RegisterComponent("HealthBar", new HealthBar());
         engine->AddSystem(objects);
-        graphics = new Graphics();
-        engine->AddSystem(graphics);
-        ASSERT_NE(graphics->GetPipeline(), nullptr) << "no GL device";
-        KeepGLDriverLoaded();
-        graphics->ChangeResolution(800, 600, false);
-        ASSERT_TRUE(graphics->GetPipeline()->HasRenderTargets());
-    }
-
-    void TearDown() override
-    {
-        engine.reset();
-        fs::current_path(previous);
     }
 
     void Frame()
     {
         objects->Update(0.016);
-        graphics->Update(0.016);
-        int w = 0, h = 0;
-        ASSERT_TRUE(graphics->GetPipeline()->GetDevice().ReadPixels(nullptr, w, h, pixels));
-        ASSERT_EQ(w, 800);
-        ASSERT_EQ(h, 600);
+        RendererFixture::Frame();
     }
 
     bool IsRed(int x, int y) const
@@ -103,20 +61,14 @@ protected:
         py = (1.0f - clip.y / clip.w) * 0.5f * 600.0f;
     }
 
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    fs::path previous;
-    std::unique_ptr<CoreEngine> engine;
-    ObjectManager* objects = nullptr;
-    Graphics* graphics = nullptr;
-    std::vector<float> pixels;
+    ObjectManager* objects = nullptr; // owned by the engine
 };
 
 } // namespace
 
 // The bar's top face is 1 unit long at full health and as long as the health after SetHealth; it
 // stands over the owner at (0.07, 0.5, -0.5) from it, and moves with the owner.
-TEST_F(HealthBarPictureTest, TheBarIsDrawnRedAsLongAsTheHealthAboveItsOwner)
+TEST_F(HealthBarGLTest, TheBarIsDrawnRedAsLongAsTheHealthAboveItsOwner)
 {
     const int id = objects->GetFactory().CreateGameObject("Soldier");
     ASSERT_EQ(id, 0);

@@ -35,7 +35,7 @@ const char* const RECORDING_STATE = "calls = []\n"
 
 } // namespace
 
-TEST(PyGameState, EachOperationCallsTheScriptFunctionOfItsName)
+TEST(PyGameStateTest, EachOperationCallsTheScriptFunctionOfItsName)
 {
     ScriptFolder folder;
     folder.Script("Level.py", RECORDING_STATE);
@@ -82,7 +82,7 @@ TEST(PyGameState, EachOperationCallsTheScriptFunctionOfItsName)
     EXPECT_NE(err.Text().find("OSError: cannot load"), std::string::npos);
 }
 
-TEST(PyGameState, StatesOfOneScriptShareItsModule)
+TEST(PyGameStateTest, StatesOfOneScriptShareItsModule)
 {
     ScriptFolder folder;
     folder.Script("Shared.py", RECORDING_STATE);

@@ -52,7 +52,7 @@ int CountOf(const std::string& text, const std::string& part)
 
 } // namespace
 
-TEST(PythonSystem, StartupImportsTheScriptFolderAndDrivesTheEntryScript)
+TEST(PythonSystemTest, StartupImportsTheScriptFolderAndDrivesTheEntryScript)
 {
     ScriptFolder folder;
     folder.Script("PyMain.py", "import sys\n"
@@ -111,7 +111,7 @@ TEST(PythonSystem, StartupImportsTheScriptFolderAndDrivesTheEntryScript)
     EXPECT_NE(err.Text().find("helper imported"), std::string::npos);
 }
 
-TEST(PythonSystem, InterpreterLeavesSignalsPathsAndAssetsAlone)
+TEST(PythonSystemTest, InterpreterLeavesSignalsPathsAndAssetsAlone)
 {
     ScriptFolder folder;
     folder.Script("Probe.py", "import sys\n"
@@ -147,7 +147,7 @@ TEST(PythonSystem, InterpreterLeavesSignalsPathsAndAssetsAlone)
     EXPECT_FALSE(std::filesystem::exists(folder.Scratch() / "Assets/Python/__pycache__"));
 }
 
-TEST(PythonSystem, CallFunctionBuildsArgumentsAndConvertsResults)
+TEST(PythonSystemTest, CallFunctionBuildsArgumentsAndConvertsResults)
 {
     ScriptFolder folder;
     folder.Script("Calls.py", "calls = []\n"
@@ -221,7 +221,7 @@ TEST(PythonSystem, CallFunctionBuildsArgumentsAndConvertsResults)
     EXPECT_EQ(IntText(host.CallFunction<int>(script, "Count")), "5");
 }
 
-TEST(PythonSystem, CallMethodReportsEveryFailureAndGoesOn)
+TEST(PythonSystemTest, CallMethodReportsEveryFailureAndGoesOn)
 {
     ScriptFolder folder;
     folder.Script("Things.py", "class Thing:\n"
@@ -266,7 +266,7 @@ TEST(PythonSystem, CallMethodReportsEveryFailureAndGoesOn)
     EXPECT_EQ(PyErr_Occurred(), nullptr);
 }
 
-TEST(PythonSystem, RunCodeReportsFailedCodeWithTheCode)
+TEST(PythonSystemTest, RunCodeReportsFailedCodeWithTheCode)
 {
     ScriptFolder folder;
     DescriptorCapture err(2);
@@ -289,7 +289,7 @@ TEST(PythonSystem, RunCodeReportsFailedCodeWithTheCode)
     EXPECT_EQ(PyErr_Occurred(), nullptr);
 }
 
-TEST(PythonSystem, FrameTemporariesLiveUntilTheEndOfTheFrame)
+TEST(PythonSystemTest, FrameTemporariesLiveUntilTheEndOfTheFrame)
 {
     ScriptFolder folder;
     // No entry script: its Update is skipped, the temporaries are released all the same.
@@ -314,7 +314,7 @@ TEST(PythonSystem, FrameTemporariesLiveUntilTheEndOfTheFrame)
     EXPECT_EQ(err.Text(), "");
 }
 
-TEST(PythonSystem, ReferencesThatOutliveTheInterpreterAreNotTouched)
+TEST(PythonSystemTest, ReferencesThatOutliveTheInterpreterAreNotTouched)
 {
     ScriptFolder folder;
     folder.Script("Make.py", "def Make():\n    return [1, 2, 3]\n");
@@ -357,7 +357,7 @@ PyObject* InitFailing()
 }
 } // namespace
 
-TEST(PythonSystem, EngineModulesAreImportableBeforeAnyScript)
+TEST(PythonSystemTest, EngineModulesAreImportableBeforeAnyScript)
 {
     ScriptFolder folder;
     folder.Script("Early.py", "import Probe\nseen = Probe.__name__\n"

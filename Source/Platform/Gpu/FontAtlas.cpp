@@ -20,6 +20,7 @@ struct PrivateFont
     std::string path;   // native path
     std::string family; // as the file names itself
     std::string fileName;
+    int added = 1; // adds not yet matched by a remove
 };
 
 std::vector<PrivateFont>& PrivateFonts()
@@ -435,12 +436,28 @@ bool FontAtlas::AddPrivateFontFile(const char* path, std::string& error)
         error = "not a font FreeType reads";
         return false;
     }
-    for (const PrivateFont& known : PrivateFonts())
+    for (PrivateFont& known : PrivateFonts())
     {
         if (known.path == font.path)
+        {
+            ++known.added;
             return true;
+        }
     }
     PrivateFonts().push_back(font);
+    return true;
+}
+
+bool FontAtlas::RemovePrivateFontFile(const char* path)
+{
+    const std::string native = NativePath(path ? path : "");
+    auto& fonts = PrivateFonts();
+    const auto found =
+        std::find_if(fonts.begin(), fonts.end(), [&](const PrivateFont& font) { return font.path == native; });
+    if (found == fonts.end())
+        return false;
+    if (--found->added == 0)
+        fonts.erase(found);
     return true;
 }
 

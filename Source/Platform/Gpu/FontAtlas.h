@@ -31,6 +31,9 @@ public:
     /// Registers a font file (backslashes allowed) for this process, like a private font added
     /// to the system's table. False, with the reason in error, when FreeType cannot read it.
     static bool AddPrivateFontFile(const char* path, std::string& error);
+    /// Undoes one successful add of the same path: the file serves no face once every add is
+    /// undone. False when the path is not registered.
+    static bool RemovePrivateFontFile(const char* path);
     /// Forgets every registered private file (tests).
     static void ClearPrivateFontFiles();
     /// The file that serves the face name (see the top of this file); empty when none does.

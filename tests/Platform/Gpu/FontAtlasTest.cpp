@@ -106,6 +106,24 @@ TEST_F(FontAtlasTest, ServesTheDesignsFacesFromPrivateAndSystemFiles)
     }
 }
 
+// Two owners may add the same file: it serves its face until both have removed it.
+TEST_F(FontAtlasTest, APrivateFileServesItsFaceUntilEveryAddIsRemoved)
+{
+    std::string error;
+    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str())) << "never added";
+    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+    EXPECT_FALSE(FontAtlas::AddPrivateFontFile("/no/such/font.ttf", error));
+    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile("/no/such/font.ttf")) << "a failed add registers nothing";
+
+    EXPECT_TRUE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str()));
+    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile()) << "one add is left";
+    // The native spelling names the same registration.
+    EXPECT_TRUE(FontAtlas::RemovePrivateFontFile(NativeHintFontFile().c_str()));
+    EXPECT_NE(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
+    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str()));
+}
+
 TEST_F(FontAtlasTest, LaysOutLinesWithoutAContext)
 {
     ASSERT_FALSE(OGLState::HasContext());

@@ -34,7 +34,7 @@ enum TestPass : unsigned
 
 constexpr float TOLERANCE = 0.01f;
 
-class OGLDeviceTest : public ::testing::Test
+class OGLDeviceGLTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -118,7 +118,7 @@ protected:
     OGLEffect effect;
 };
 
-TEST_F(OGLDeviceTest, ContextIsCoreWithTheBackBufferSizeAsked)
+TEST_F(OGLDeviceGLTest, ContextIsCoreWithTheBackBufferSizeAsked)
 {
     const GpuCaps caps = gl.device.GetCaps();
     EXPECT_TRUE(caps.core);
@@ -132,7 +132,7 @@ TEST_F(OGLDeviceTest, ContextIsCoreWithTheBackBufferSizeAsked)
     EXPECT_EQ(height, 64);
 }
 
-TEST_F(OGLDeviceTest, ColourAndDepthTargetsAreCompleteAndHoldFloats)
+TEST_F(OGLDeviceGLTest, ColourAndDepthTargetsAreCompleteAndHoldFloats)
 {
     OGLRenderTarget color;
     OGLRenderTarget depth;
@@ -166,7 +166,7 @@ TEST_F(OGLDeviceTest, ColourAndDepthTargetsAreCompleteAndHoldFloats)
     EXPECT_FALSE(color.IsCreated());
 }
 
-TEST_F(OGLDeviceTest, ImageReadsBackUprightInTargetAndBackBuffer)
+TEST_F(OGLDeviceGLTest, ImageReadsBackUprightInTargetAndBackBuffer)
 {
     OGLTexture image;
     MakeCornerTexture(image);
@@ -197,7 +197,7 @@ TEST_F(OGLDeviceTest, ImageReadsBackUprightInTargetAndBackBuffer)
     }
 }
 
-TEST_F(OGLDeviceTest, RenderTargetReadByFlippedUVOrByPixelStaysUpright)
+TEST_F(OGLDeviceGLTest, RenderTargetReadByFlippedUVOrByPixelStaysUpright)
 {
     // The image goes into a target, which a second draw reads onto the back buffer, as the
     // renderer's passes read one another.
@@ -226,7 +226,7 @@ TEST_F(OGLDeviceTest, RenderTargetReadByFlippedUVOrByPixelStaysUpright)
     }
 }
 
-TEST_F(OGLDeviceTest, ClipDepthZeroToOneLandsInTheDepthBufferAsIs)
+TEST_F(OGLDeviceGLTest, ClipDepthZeroToOneLandsInTheDepthBufferAsIs)
 {
     OGLRenderTarget color;
     OGLRenderTarget depth;
@@ -265,7 +265,7 @@ TEST_F(OGLDeviceTest, ClipDepthZeroToOneLandsInTheDepthBufferAsIs)
     ExpectPixel(GLTestWindow::At(rgba, width, 8, 8), 1, 0, 0);
 }
 
-TEST_F(OGLDeviceTest, CullModesNameTheWindingSeenOnScreen)
+TEST_F(OGLDeviceGLTest, CullModesNameTheWindingSeenOnScreen)
 {
     // The quad's triangles run top left, top right, bottom right: clockwise on screen.
     struct Row
@@ -293,7 +293,7 @@ TEST_F(OGLDeviceTest, CullModesNameTheWindingSeenOnScreen)
     }
 }
 
-TEST_F(OGLDeviceTest, SettingATargetSetsItsWholeViewport)
+TEST_F(OGLDeviceGLTest, SettingATargetSetsItsWholeViewport)
 {
     OGLRenderTarget large;
     OGLRenderTarget small;
@@ -313,7 +313,7 @@ TEST_F(OGLDeviceTest, SettingATargetSetsItsWholeViewport)
     ExpectPixel(GLTestWindow::At(rgba, width, 7, 3), 0, 0, 1);
 }
 
-TEST_F(OGLDeviceTest, ClearIgnoresThePassWriteMaskAndThePassGetsItBack)
+TEST_F(OGLDeviceGLTest, ClearIgnoresThePassWriteMaskAndThePassGetsItBack)
 {
     OGLRenderTarget target;
     ASSERT_TRUE(target.Create(8, 8, OGLRenderTarget::Kind::Color));
@@ -342,7 +342,7 @@ TEST_F(OGLDeviceTest, ClearIgnoresThePassWriteMaskAndThePassGetsItBack)
     ExpectPixel(GLTestWindow::At(rgba, width, 4, 4), 1, 0, 1);
 }
 
-TEST_F(OGLDeviceTest, DrawsOutsideTheBuffersOrWithoutAPassDrawNothing)
+TEST_F(OGLDeviceGLTest, DrawsOutsideTheBuffersOrWithoutAPassDrawNothing)
 {
     SetModel(FullScreen());
     gl.device.Clear(CLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -364,7 +364,7 @@ TEST_F(OGLDeviceTest, DrawsOutsideTheBuffersOrWithoutAPassDrawNothing)
     ExpectPixel(GLTestWindow::At(rgba, width, 32, 32), 0, 0, 0);
 }
 
-TEST_F(OGLDeviceTest, DebugLinesDrawFromMemoryAndLeaveTheMeshStreamBound)
+TEST_F(OGLDeviceGLTest, DebugLinesDrawFromMemoryAndLeaveTheMeshStreamBound)
 {
     const Matrix identity = MatrixIdentity();
     SetModel(identity);
@@ -402,7 +402,7 @@ TEST_F(OGLDeviceTest, DebugLinesDrawFromMemoryAndLeaveTheMeshStreamBound)
     ExpectPixel(GLTestWindow::At(rgba, width, 16, 48), 0, 0, 0);
 }
 
-TEST_F(OGLDeviceTest, ResetResizesTheBackBufferAndKeepsObjects)
+TEST_F(OGLDeviceGLTest, ResetResizesTheBackBufferAndKeepsObjects)
 {
     gl.device.SetDisplayMode(96, 48, false);
     int width = 0;
@@ -421,7 +421,7 @@ TEST_F(OGLDeviceTest, ResetResizesTheBackBufferAndKeepsObjects)
 }
 
 // The back buffer with and without our own multisampled framebuffer, on the bare GL device.
-class OGLDeviceSamples : public ::testing::TestWithParam<int>
+class OGLDeviceSamplesGLTest : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
@@ -442,7 +442,7 @@ protected:
     GpuDeviceDesc desc;
 };
 
-TEST_P(OGLDeviceSamples, BackBufferReadsUprightBeforeAndAfterAResize)
+TEST_P(OGLDeviceSamplesGLTest, BackBufferReadsUprightBeforeAndAfterAResize)
 {
     EXPECT_EQ(device.GetCaps().multisamples, GetParam());
     OGLBuffer vertices(OGLBuffer::Kind::Vertex);
@@ -504,10 +504,10 @@ TEST_P(OGLDeviceSamples, BackBufferReadsUprightBeforeAndAfterAResize)
     EXPECT_EQ(h, 48);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, OGLDeviceSamples, ::testing::Values(0, 4),
+INSTANTIATE_TEST_SUITE_P(Samples, OGLDeviceSamplesGLTest, ::testing::Values(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Samples"; });
 
-TEST_F(OGLDeviceTest, FullScreenAndBackRestyleTheWindow)
+TEST_F(OGLDeviceGLTest, FullScreenAndBackRestyleTheWindow)
 {
     SDL_Window* native = static_cast<SDL_Window*>(gl.window.GetNativeHandle());
     SDL_DisplayMode desktop;
@@ -533,7 +533,7 @@ TEST_F(OGLDeviceTest, FullScreenAndBackRestyleTheWindow)
     EXPECT_EQ(height, 64);
 }
 
-TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
+TEST(OGLDeviceCreateGLTest, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
 {
     PrepareGLTestProcess();
     WindowSDL window("GlowmothTest");
@@ -553,7 +553,7 @@ TEST(OGLDevice, MultisamplingTheDriverLacksFailsCreationAndFreesTheContext)
     KeepGLDriverLoaded();
 }
 
-TEST(OGLDevice, GLObjectsMadeInAnEndedContextAreLeftAlone)
+TEST(OGLDeviceCreateGLTest, GLObjectsMadeInAnEndedContextAreLeftAlone)
 {
     OGLTexture texture;
     OGLBuffer buffer(OGLBuffer::Kind::Vertex);
@@ -578,7 +578,7 @@ TEST(OGLDevice, GLObjectsMadeInAnEndedContextAreLeftAlone)
     EXPECT_FALSE(texture.Create(OGLTexture::GetMaxSize() + 1, 1, TextureFormat::RGBA8));
 }
 
-TEST(OGLDevice, WithoutAWindowCreationFailsWithOneErrorLine)
+TEST(OGLDeviceCreateGLTest, WithoutAWindowCreationFailsWithOneErrorLine)
 {
     LogCapture capture;
     RenderDevice device;

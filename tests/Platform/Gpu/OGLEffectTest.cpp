@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace
@@ -30,7 +31,7 @@ std::string EffectText(const std::string& parameters, const std::string& techniq
     return "<Effect>\n" + parameters + techniques + "</Effect>\n";
 }
 
-TEST(OGLEffectParse, ReadsParametersTechniquesPassesAndStates)
+TEST(OGLEffectTest, ReadsParametersTechniquesPassesAndStates)
 {
     const std::string text = EffectText(
         "<Parameter name=\"gModel\" type=\"float4x4\"/>\n"
@@ -85,7 +86,7 @@ TEST(OGLEffectParse, ReadsParametersTechniquesPassesAndStates)
     EXPECT_EQ(desc.techniques[0].passes[0].vertexSource.front(), '\n');
 }
 
-TEST(OGLEffectParse, NumbersAreReadInTheCLocaleWhateverTheProcessUses)
+TEST(OGLEffectTest, NumbersAreReadInTheCLocaleWhateverTheProcessUses)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
@@ -110,11 +111,16 @@ struct BadFile
     const char* says;
 };
 
-class OGLEffectParseErrors : public ::testing::TestWithParam<BadFile>
+void PrintTo(const BadFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OGLEffectParseErrorTest : public ::testing::TestWithParam<BadFile>
 {
 };
 
-TEST_P(OGLEffectParseErrors, AreRefusedWithTheirLine)
+TEST_P(OGLEffectParseErrorTest, AreRefusedWithTheirLine)
 {
     const BadFile& row = GetParam();
     EffectDesc desc;
@@ -130,7 +136,7 @@ TEST_P(OGLEffectParseErrors, AreRefusedWithTheirLine)
 const std::string TECHNIQUE = "<Technique name=\"T\">" + Pass() + "</Technique>\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, OGLEffectParseErrors,
+    Rows, OGLEffectParseErrorTest,
     ::testing::Values(
         BadFile{"MalformedXml", "<Effect>\n<Technique name=\"T\">\n<Pass>\n</Technique>\n</Effect>\n", 4, ""},
         BadFile{"EmptyText", "", 1, ""},
@@ -188,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                 3, "<Sampler>"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
-TEST(OGLEffectLoad, MissingOrBrokenFilesGiveOneLineAndAnEmptyEffect)
+TEST(OGLEffectTest, MissingOrBrokenFilesGiveOneLineAndAnEmptyEffect)
 {
     struct Row
     {
@@ -222,7 +228,7 @@ TEST(OGLEffectLoad, MissingOrBrokenFilesGiveOneLineAndAnEmptyEffect)
     }
 }
 
-TEST(OGLEffectValues, ByteCountMustMatchTheDeclaredType)
+TEST(OGLEffectTest, ByteCountMustMatchTheDeclaredType)
 {
     OGLEffect effect;
     const std::string text = EffectText(
@@ -263,7 +269,7 @@ TEST(OGLEffectValues, ByteCountMustMatchTheDeclaredType)
 
 // ---- Under GL -----------------------------------------------------------------------------------
 
-class OGLEffectGL : public ::testing::Test
+class OGLEffectGLTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -313,7 +319,7 @@ protected:
     OGLRenderTarget target;
 };
 
-TEST_F(OGLEffectGL, ValuesPersistAcrossDrawsAndPasses)
+TEST_F(OGLEffectGLTest, ValuesPersistAcrossDrawsAndPasses)
 {
     OGLEffect effect;
     Load(effect);
@@ -342,7 +348,7 @@ TEST_F(OGLEffectGL, ValuesPersistAcrossDrawsAndPasses)
     EXPECT_NEAR(PixelAt(4, 12).g, 0.0f, 0.01f);
 }
 
-TEST_F(OGLEffectGL, CommitRebindsAfterAnotherEffectBoundItsPass)
+TEST_F(OGLEffectGLTest, CommitRebindsAfterAnotherEffectBoundItsPass)
 {
     OGLEffect red;
     OGLEffect blue;
@@ -377,7 +383,7 @@ TEST_F(OGLEffectGL, CommitRebindsAfterAnotherEffectBoundItsPass)
     EXPECT_NEAR(bottomLeft.b, 0.0f, 0.01f);
 }
 
-TEST_F(OGLEffectGL, CommitBindsTheEffectsTexturesAgainAfterAnotherEffect)
+TEST_F(OGLEffectGLTest, CommitBindsTheEffectsTexturesAgainAfterAnotherEffect)
 {
     OGLTexture redTexture;
     OGLTexture blueTexture;
@@ -416,7 +422,7 @@ TEST_F(OGLEffectGL, CommitBindsTheEffectsTexturesAgainAfterAnotherEffect)
     EXPECT_NEAR(PixelAt(12, 4).b, 1.0f, 0.01f);
 }
 
-TEST_F(OGLEffectGL, ValueChangedWithoutCommitIsNotDrawn)
+TEST_F(OGLEffectGLTest, ValueChangedWithoutCommitIsNotDrawn)
 {
     OGLEffect effect;
     Load(effect);
@@ -434,7 +440,7 @@ TEST_F(OGLEffectGL, ValueChangedWithoutCommitIsNotDrawn)
     EXPECT_NEAR(PixelAt(8, 8).g, 0.0f, 0.01f);
 }
 
-TEST_F(OGLEffectGL, APassThatDoesNotCompileFailsValidationAndDrawsNothing)
+TEST_F(OGLEffectGLTest, APassThatDoesNotCompileFailsValidationAndDrawsNothing)
 {
     LogCapture capture;
     OGLEffect effect;
@@ -467,7 +473,7 @@ TEST_F(OGLEffectGL, APassThatDoesNotCompileFailsValidationAndDrawsNothing)
     EXPECT_NEAR(PixelAt(8, 8).g, 1.0f, 0.01f);
 }
 
-TEST_F(OGLEffectGL, DeletedTextureReadsAsNone)
+TEST_F(OGLEffectGLTest, DeletedTextureReadsAsNone)
 {
     OGLEffect effect;
     Load(effect);

@@ -99,7 +99,7 @@ void main() { color = texture(image, uv); })";
 }
 } // namespace
 
-TEST(OGLTextureImage, DecodesEveryFormatTopRowFirst)
+TEST(OGLTextureImageTest, DecodesEveryFormatTopRowFirst)
 {
     for (const PictureFile& file : PICTURE_FILES)
     {
@@ -115,7 +115,7 @@ TEST(OGLTextureImage, DecodesEveryFormatTopRowFirst)
     }
 }
 
-TEST(OGLTextureImage, RefusesWhatIsNoImage)
+TEST(OGLTextureImageTest, RefusesWhatIsNoImage)
 {
     const std::string folder = std::filesystem::path(Fixture("Blocks.png")).parent_path().string();
     for (const std::string& path : {Fixture("NotAnImage.png"), Fixture("Missing.png"), folder})
@@ -132,7 +132,7 @@ TEST(OGLTextureImage, RefusesWhatIsNoImage)
     }
 }
 
-TEST(OGLTextureImage, UploadsUprightAndDrawsUpright)
+TEST(OGLTextureImageTest, UploadsUprightAndDrawsUpright)
 {
     OGLTextureTestContext gl(PICTURE_WIDTH, PICTURE_HEIGHT);
     ASSERT_TRUE(gl.Ready()) << gl.Error();
@@ -162,7 +162,7 @@ TEST(OGLTextureImage, UploadsUprightAndDrawsUpright)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST(OGLTextureImage, RefusesImagesLargerThanTheDriverTakes)
+TEST(OGLTextureImageTest, RefusesImagesLargerThanTheDriverTakes)
 {
     OGLTextureTestContext gl(4, 4);
     ASSERT_TRUE(gl.Ready()) << gl.Error();
@@ -176,7 +176,7 @@ TEST(OGLTextureImage, RefusesImagesLargerThanTheDriverTakes)
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
 }
 
-TEST(OGLTextureImage, NeedsAContextToUpload)
+TEST(OGLTextureImageTest, NeedsAContextToUpload)
 {
     OGLTexture texture;
     TextureImageInfo info;

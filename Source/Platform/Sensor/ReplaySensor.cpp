@@ -1,0 +1,213 @@
+#include "Platform/Sensor/ReplaySensor.h"
+
+#include "Platform/Sensor/SensorEvent.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr SensorStreamHandle COLOR_STREAM = 1;
+constexpr SensorStreamHandle DEPTH_STREAM = 2;
+
+} // namespace
+
+ReplaySensor::ReplaySensor(SensorReplay replay, Mode mode, std::chrono::microseconds interval)
+    : replay_(std::move(replay)), mode_(mode), interval_(interval)
+{
+}
+
+ReplaySensor::~ReplaySensor()
+{
+    StopThread();
+}
+
+void ReplaySensor::SetStatusCallback(SensorStatusCallback callback)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    callback_ = std::move(callback);
+}
+
+bool ReplaySensor::CreateSensor(int index)
+{
+    if (index != 0)
+        return false;
+    StopThread();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        created_ = true;
+        initialized_ = false;
+        retryDue_ = false;
+        flags_ = 0;
+        skeletonReady_ = nullptr;
+        pending_ = nullptr;
+        tick_ = 0;
+        nextDelivery_ = 0;
+        nextStatus_ = 0;
+        stopping_ = false;
+    }
+    if (mode_ == Mode::Threaded)
+        thread_ = std::thread(&ReplaySensor::Run, this);
+    return true;
+}
+
+std::string ReplaySensor::GetConnectionId() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return created_ ? replay_.connectionId : std::string();
+}
+
+SensorResult ReplaySensor::Initialize(uint32_t flags)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!created_)
+        return SENSOR_FAILED;
+    const SensorResult result = retryDue_ ? replay_.retryResult : replay_.initResult;
+    retryDue_ = !retryDue_ && result == SENSOR_SKELETON_BUSY;
+    initialized_ = result >= 0;
+    flags_ = initialized_ ? flags : 0;
+    return result;
+}
+
+uint32_t ReplaySensor::GetInitializeFlags() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return flags_;
+}
+
+SensorResult ReplaySensor::EnableSkeletonTracking(SensorEvent* frameReady, uint32_t)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!initialized_ || (flags_ & (SENSOR_USE_SKELETON | SENSOR_USE_DEPTH_AND_PLAYER_INDEX)) == 0)
+        return SENSOR_FAILED;
+    skeletonReady_ = frameReady;
+    return SENSOR_OK;
+}
+
+SensorResult ReplaySensor::OpenImageStream(SensorImage image, SensorResolution, uint32_t, uint32_t, SensorEvent*,
+                                           SensorStreamHandle* stream)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!initialized_ || stream == nullptr)
+        return SENSOR_FAILED;
+    *stream = image == SensorImage::Color ? COLOR_STREAM : DEPTH_STREAM;
+    return SENSOR_OK;
+}
+
+SensorResult ReplaySensor::TakeImageFrame(SensorStreamHandle)
+{
+    return SENSOR_NO_FRAME;
+}
+
+SensorResult ReplaySensor::GetNextSkeletonFrame(SkeletonFrame& frame)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (skeletonReady_ != nullptr)
+        skeletonReady_->ResetEvent();
+    if (pending_ == nullptr)
+        return SENSOR_NO_FRAME;
+    frame = *pending_;
+    frame.frameNumber = tick_;
+    pending_ = nullptr;
+    return SENSOR_OK;
+}
+
+SensorResult ReplaySensor::SmoothSkeletonFrame(SkeletonFrame&)
+{
+    return SENSOR_OK;
+}
+
+void ReplaySensor::Shutdown()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    initialized_ = false;
+    retryDue_ = false;
+    flags_ = 0;
+    skeletonReady_ = nullptr;
+    pending_ = nullptr;
+}
+
+void ReplaySensor::ReleaseSensor()
+{
+    StopThread();
+    Shutdown();
+    std::lock_guard<std::mutex> guard(lock_);
+    created_ = false;
+}
+
+void ReplaySensor::AdvanceFrame()
+{
+    if (mode_ != Mode::Synchronous)
+        return;
+    uint32_t tick = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!created_ || tick_ == UINT32_MAX)
+            return;
+        tick = tick_ + 1;
+    }
+    Raise(tick);
+}
+
+void ReplaySensor::Run()
+{
+    uint32_t last = 0;
+    if (!replay_.deliveries.empty())
+        last = replay_.deliveries.back().last;
+    if (!replay_.statuses.empty())
+        last = std::max(last, replay_.statuses.back().at);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t tick = 1; tick != 0 && tick <= last; ++tick)
+    {
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            if (wake_.wait_until(guard, start + interval_ * tick, [this] { return stopping_; }))
+                return;
+        }
+        Raise(tick);
+    }
+}
+
+void ReplaySensor::StopThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void ReplaySensor::Raise(uint32_t tick)
+{
+    std::vector<SensorReplay::Status> reports;
+    SensorStatusCallback callback;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        tick_ = tick;
+        const auto& deliveries = replay_.deliveries;
+        while (nextDelivery_ < deliveries.size() && deliveries[nextDelivery_].last < tick)
+            ++nextDelivery_;
+        if (nextDelivery_ < deliveries.size() && deliveries[nextDelivery_].first <= tick && skeletonReady_ != nullptr)
+        {
+            pending_ = &replay_.frames[deliveries[nextDelivery_].frame];
+            skeletonReady_->Set();
+        }
+        const auto& statuses = replay_.statuses;
+        while (nextStatus_ < statuses.size() && statuses[nextStatus_].at < tick)
+            ++nextStatus_;
+        for (; nextStatus_ < statuses.size() && statuses[nextStatus_].at == tick; ++nextStatus_)
+            reports.push_back(statuses[nextStatus_]);
+        if (!reports.empty())
+            callback = callback_;
+    }
+    // Outside the lock: the callback may call back into the sensor.
+    for (const SensorReplay::Status& report : reports)
+    {
+        if (callback)
+            callback(report.status, report.id.empty() ? replay_.connectionId : report.id);
+    }
+}

@@ -1,0 +1,344 @@
+#include "Platform/Sensor/SensorReplay.h"
+
+#include "Core/Log.h"
+#include "Platform/Files.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+constexpr std::string_view HEADER = "quillfen-sensor-replay 1";
+constexpr std::size_t MAX_TOKENS = 8;
+constexpr std::size_t MAX_ID = 63;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool ParseInteger(std::string_view token, int64_t& value)
+{
+    int base = 10;
+    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
+    {
+        token.remove_prefix(2);
+        base = 16;
+    }
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value, base);
+    if (error != std::errc() || end != token.data() + token.size())
+        return false;
+    if (base == 16)
+        return value >= 0 && value <= 0xFFFFFFFFll;
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+bool ParseReal(std::string_view token, float& value)
+{
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), parsed);
+    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(parsed) ||
+        std::fabs(parsed) > 3.0e38)
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+/// Reads one replay text; `Fail` names the line that breaks it.
+class ReplayParser
+{
+public:
+    ReplayParser(const char* path, SensorReplay& replay) : path_(path != nullptr ? path : ""), replay_(replay) {}
+
+    bool Parse(std::string_view text)
+    {
+        std::size_t start = 0;
+        while (start < text.size())
+        {
+            ++line_;
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            if (!Line(text.substr(start, end - start)))
+                return false;
+            start = end + 1;
+        }
+        if (line_ == 0)
+        {
+            line_ = 1;
+            return Fail("empty file");
+        }
+        if (open_)
+        {
+            line_ = openLine_;
+            return Fail("frame without end");
+        }
+        return true;
+    }
+
+private:
+    bool Fail(const char* what)
+    {
+        LogLine("ERROR: Could not read sensor replay %s: line %zu: %s", path_, line_, what);
+        return false;
+    }
+
+    bool Line(std::string_view text)
+    {
+        if (text.size() > SENSOR_REPLAY_MAX_LINE)
+            return Fail("line longer than 1024 bytes");
+        for (char c : text)
+        {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte >= 0x7F || (byte < 0x20 && !IsBlank(c)))
+                return Fail("byte that is not printable ASCII");
+        }
+        if (line_ == 1)
+        {
+            if (!text.empty() && text.back() == '\r')
+                text.remove_suffix(1);
+            return text == HEADER ? true : Fail("not a sensor replay (header \"quillfen-sensor-replay 1\" expected)");
+        }
+        std::string_view tokens[MAX_TOKENS];
+        std::size_t count = 0;
+        std::size_t i = 0;
+        while (i < text.size())
+        {
+            while (i < text.size() && IsBlank(text[i]))
+                ++i;
+            const std::size_t begin = i;
+            while (i < text.size() && !IsBlank(text[i]))
+                ++i;
+            if (i == begin)
+                break;
+            if (count == MAX_TOKENS)
+                return Fail("too many values");
+            tokens[count++] = text.substr(begin, i - begin);
+        }
+        if (count == 0 || tokens[0][0] == '#')
+            return true;
+        return Directive(tokens[0], tokens + 1, count - 1);
+    }
+
+    bool Count(std::size_t count, std::size_t least, std::size_t most)
+    {
+        return count >= least && count <= most;
+    }
+
+    bool Integer(std::string_view token, int64_t least, int64_t most, int64_t& value)
+    {
+        return ParseInteger(token, value) && value >= least && value <= most;
+    }
+
+    bool Directive(std::string_view name, const std::string_view* args, std::size_t count)
+    {
+        if (name == "id")
+            return Id(args, count);
+        if (name == "init")
+            return Init(args, count);
+        if (name == "frame")
+            return Frame(args, count);
+        if (name == "skel")
+            return Skel(args, count);
+        if (name == "joint")
+            return Joint(args, count);
+        if (name == "end")
+            return End(count);
+        if (name == "hold")
+            return Hold(args, count);
+        if (name == "unplug")
+            return StatusChange(args, count, SENSOR_NOT_CONNECTED);
+        if (name == "connect")
+            return StatusChange(args, count, SENSOR_OK);
+        return Fail("unknown directive");
+    }
+
+    bool Id(const std::string_view* args, std::size_t count)
+    {
+        if (count != 1)
+            return Fail("id takes one value");
+        if (!replay_.frames.empty())
+            return Fail("id after the first frame");
+        if (args[0].size() > MAX_ID)
+            return Fail("id longer than 63 characters");
+        replay_.connectionId.assign(args[0]);
+        return true;
+    }
+
+    bool Init(const std::string_view* args, std::size_t count)
+    {
+        if (!Count(count, 1, 2))
+            return Fail("init takes one or two results");
+        int64_t first = 0;
+        int64_t second = 0;
+        if (!ParseInteger(args[0], first) || (count == 2 && !ParseInteger(args[1], second)))
+            return Fail("result is not a 32-bit integer");
+        replay_.initResult = static_cast<SensorResult>(static_cast<uint32_t>(first));
+        replay_.retryResult = static_cast<SensorResult>(static_cast<uint32_t>(second));
+        return true;
+    }
+
+    bool Frame(const std::string_view* args, std::size_t count)
+    {
+        if (count != 1)
+            return Fail("frame takes one number");
+        if (open_)
+            return Fail("frame inside a frame (no end)");
+        int64_t number = 0;
+        if (!Integer(args[0], 1, INT32_MAX, number))
+            return Fail("frame number is not an integer from 1");
+        if (static_cast<uint32_t>(number) <= lastTick_)
+            return Fail("frame number not above the frames before it");
+        lastTick_ = static_cast<uint32_t>(number);
+        replay_.frames.emplace_back();
+        replay_.frames.back().frameNumber = lastTick_;
+        replay_.deliveries.push_back({lastTick_, lastTick_, replay_.frames.size() - 1});
+        open_ = true;
+        openLine_ = line_;
+        skeleton_ = -1;
+        seen_ = 0;
+        return true;
+    }
+
+    bool Skel(const std::string_view* args, std::size_t count)
+    {
+        if (count != 2)
+            return Fail("skel takes a record and a state");
+        if (!open_)
+            return Fail("skel outside a frame");
+        int64_t record = 0;
+        int64_t state = 0;
+        if (!Integer(args[0], 0, SKELETON_RECORD_COUNT - 1, record))
+            return Fail("record is not 0 to 5");
+        if (!Integer(args[1], 0, SKELETON_TRACKED, state))
+            return Fail("state is not 0 to 2");
+        if ((seen_ & (1u << record)) != 0)
+            return Fail("record given twice in one frame");
+        seen_ |= 1u << record;
+        skeleton_ = static_cast<int>(record);
+        replay_.frames.back().records[skeleton_].trackingState = static_cast<int32_t>(state);
+        return true;
+    }
+
+    bool Joint(const std::string_view* args, std::size_t count)
+    {
+        if (count != 4)
+            return Fail("joint takes a joint and three coordinates");
+        if (!open_ || skeleton_ < 0)
+            return Fail("joint before skel");
+        int64_t joint = 0;
+        if (!Integer(args[0], 0, SKELETON_JOINT_COUNT - 1, joint))
+            return Fail("joint is not 0 to 19");
+        SensorVector& position = replay_.frames.back().records[skeleton_].joints[joint];
+        if (!ParseReal(args[1], position.x) || !ParseReal(args[2], position.y) || !ParseReal(args[3], position.z))
+            return Fail("coordinate is not a finite number");
+        return true;
+    }
+
+    bool End(std::size_t count)
+    {
+        if (count != 0)
+            return Fail("end takes no values");
+        if (!open_)
+            return Fail("end without frame");
+        open_ = false;
+        return true;
+    }
+
+    bool Hold(const std::string_view* args, std::size_t count)
+    {
+        if (count != 1)
+            return Fail("hold takes one number");
+        if (replay_.frames.empty() || open_)
+            return Fail("hold before a closed frame");
+        int64_t until = 0;
+        if (!Integer(args[0], 1, INT32_MAX, until) || static_cast<uint32_t>(until) <= lastTick_)
+            return Fail("hold number not above the frames before it");
+        replay_.deliveries.push_back(
+            {lastTick_ + 1, static_cast<uint32_t>(until), replay_.frames.size() - 1});
+        lastTick_ = static_cast<uint32_t>(until);
+        return true;
+    }
+
+    bool StatusChange(const std::string_view* args, std::size_t count, SensorResult status)
+    {
+        const bool removal = status < 0;
+        if (!Count(count, 1, removal ? 2 : 1))
+            return Fail(removal ? "unplug takes a frame and an optional id" : "connect takes a frame");
+        if (open_)
+            return Fail("status change inside a frame");
+        int64_t at = 0;
+        if (!Integer(args[0], 1, INT32_MAX, at))
+            return Fail("frame number is not an integer from 1");
+        if (count == 2 && args[1].size() > MAX_ID)
+            return Fail("id longer than 63 characters");
+        SensorReplay::Status change{static_cast<uint32_t>(at), status, count == 2 ? std::string(args[1]) : ""};
+        // Kept in frame order; reports of one frame in file order.
+        auto it = replay_.statuses.end();
+        while (it != replay_.statuses.begin() && (it - 1)->at > change.at)
+            --it;
+        replay_.statuses.insert(it, std::move(change));
+        return true;
+    }
+
+    const char* path_;
+    SensorReplay& replay_;
+    std::size_t line_ = 0;
+    std::size_t openLine_ = 0;
+    bool open_ = false;
+    int skeleton_ = -1;
+    unsigned seen_ = 0;
+    uint32_t lastTick_ = 0;
+};
+
+struct FileCloser
+{
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+bool Refuse(const char* path, const char* reason)
+{
+    LogLine("ERROR: Could not read sensor replay %s: %s", path, reason);
+    return false;
+}
+
+} // namespace
+
+bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& replay)
+{
+    SensorReplay parsed;
+    if (!ReplayParser(path, parsed).Parse(text))
+        return false;
+    replay = std::move(parsed);
+    return true;
+}
+
+bool LoadSensorReplay(const char* path, SensorReplay& replay)
+{
+    if (path == nullptr)
+        path = "";
+    std::unique_ptr<FILE, FileCloser> file(OpenRegularFile(path));
+    if (!file)
+    {
+        struct stat info;
+        if (stat(NativePath(path).c_str(), &info) != 0)
+            return Refuse(path, std::strerror(errno));
+        return Refuse(path, "not a regular file");
+    }
+    uint64_t size = 0;
+    if (!GetFileSize(file.get(), size))
+        return Refuse(path, "size unknown");
+    if (size > SENSOR_REPLAY_MAX_BYTES)
+        return Refuse(path, "larger than 16 MiB");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (size != 0 && std::fread(text.data(), 1, text.size(), file.get()) != text.size())
+        return Refuse(path, "read failed");
+    return ParseSensorReplay(text, path, replay);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Sensor/SensorRuntime.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A recorded sensor session, read from a replay file: an ASCII text of one directive per line,
+/// blank-separated, '#' lines and empty lines skipped:
+///
+///     quillfen-sensor-replay 1    the first line, exactly
+///     id <text>                   the connection id, 1-63 printable characters, before any frame
+///     init <r> [<r2>]             Initialize's result; r2 the retry's after the skeleton-busy result
+///     frame <n>                   opens sensor frame n (n >= 1, strictly increasing)
+///     skel <record> <state>       record 0-5, once per frame; state 0-2 (2 tracked)
+///     joint <j> <x> <y> <z>       joint 0-19 of the last skel, metres; unlisted joints 0
+///     end                         closes the frame; unlisted records untracked
+///     hold <n>                    the last frame again at every sensor frame up to n
+///     unplug <n> [<id>]           a removal (status < 0) of that sensor, ours by default, at frame n
+///     connect <n>                 a connection (status >= 0) at frame n
+///
+/// Integers are decimal or 0x hexadecimal and fit 32 bits; reals are finite, in the C locale; every
+/// token is consumed whole.
+struct SensorReplay
+{
+    /// Frames from `first` to `last` (sensor frame numbers) deliver frames[frame].
+    struct Delivery
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::size_t frame = 0;
+    };
+    struct Status
+    {
+        uint32_t at = 0;
+        SensorResult status = 0;
+        std::string id; ///< empty: our own sensor
+    };
+
+    std::string connectionId = "REPLAY-0";
+    SensorResult initResult = SENSOR_OK;
+    SensorResult retryResult = SENSOR_OK;
+    std::vector<SkeletonFrame> frames;
+    std::vector<Delivery> deliveries; ///< in frame order, never overlapping
+    std::vector<Status> statuses;     ///< in frame order
+};
+
+constexpr std::size_t SENSOR_REPLAY_MAX_BYTES = 16u << 20;
+constexpr std::size_t SENSOR_REPLAY_MAX_LINE = 1024;
+
+/// Reads a replay from its text. On a fault writes
+/// "ERROR: Could not read sensor replay <path>: line <n>: <what>" and returns false.
+bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& replay);
+
+/// Opens the file read-only (a regular file of at most 16 MiB) and parses it. On a fault writes one
+/// error line (": <reason>" when it cannot be opened) and returns false.
+bool LoadSensorReplay(const char* path, SensorReplay& replay);
