@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TechniqueWithoutName", EffectText("", "<Technique>" + Pass() + "</Technique>"), 2, "needs a name"},
         BadFile{"DuplicateTechnique", EffectText("", TECHNIQUE + TECHNIQUE), 7, "second Technique"},
         BadFile{"UnknownElement", EffectText("<Include file=\"x\"/>\n", TECHNIQUE), 2, "<Include>"},
+        BadFile{"NestedTooDeep", [] { std::string t = "<Effect>"; for (int i = 0; i < 200000; ++i) t += "<a>"; return t; }(),
+                1, "nested deeper than 1000"},
         BadFile{"UnknownPassElement",
                 EffectText("", "<Technique name=\"T\"><Pass>\n<Sampler/>" + std::string(VERTEX) + FRAGMENT +
                                    "</Pass></Technique>"),
