@@ -17,6 +17,9 @@
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
+#include "Physics/PhysicsObject.h"
+#include "Physics/PhysicsSystem.h"
+#include "Physics/TwoPointCollider.h"
 #include "Platform/Display.h"
 #include "ScriptBinding/ScriptModuleConstants.h"
 #include "ScriptBinding/ScriptRegistration.h"
@@ -54,6 +57,8 @@ int main()
     // Step 6: the sound system; its constructor adds the sound defaults to the settings, and a
     // machine without sound output ends the start-up here.
     engine->AddSystem(new SoundSystem());
+    // A game-state switch silences every channel; wired here so that Sound needs nothing of Objects.
+    GameStateManager::SetStopAllSounds(&StopEverySound);
 
     // Step 7: the object manager, with its object factory. Not added yet: the factory's
     // component prototypes must be registered first.
@@ -61,6 +66,7 @@ int main()
 
     // Step 8: one prototype per component type name, before any archetype is read.
     objectManager->GetFactory().RegisterComponent("PythonObject", new PyGOComponent());
+    objectManager->GetFactory().RegisterComponent("PhysicsObject", new PhysicsObject());
     objectManager->GetFactory().RegisterComponent("VisibleComponent", new VisibleComponent());
     objectManager->GetFactory().RegisterComponent("PointLight", new PointLight());
     objectManager->GetFactory().RegisterComponent("CylinderLight", new CylinderLight());
@@ -68,6 +74,7 @@ int main()
     objectManager->GetFactory().RegisterComponent("HealthBar", static_cast<GOComponent*>(new HealthBar()));
     objectManager->GetFactory().RegisterComponent("VisibleShield", new VisibleShield());
     objectManager->GetFactory().RegisterComponent("TwoPointTransform", new TwoPointTransform());
+    objectManager->GetFactory().RegisterComponent("TwoPointCollider", new TwoPointCollider());
     objectManager->GetFactory().RegisterComponent("Sprite", new Sprite());
 
     // Step 9: adding it loads every archetype file, which clones the registered prototypes.
@@ -75,6 +82,9 @@ int main()
 
     // Step 10: the game-state manager; the scripts create and choose the states.
     engine->AddSystem(new GameStateManager());
+
+    // Step 11: the physics system; its constructor publishes the pointer the components register through.
+    engine->AddSystem(new PhysicsSystem());
 
     // Step 12: the renderer, on the window; without a device nothing can be drawn, and the reason
     // is on stderr already.

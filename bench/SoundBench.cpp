@@ -19,15 +19,19 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-void WriteTone(const std::string& path, double seconds, int channels) {
+void WriteTone(const std::string& path, double seconds, int channels)
+{
     const int rate = 44100;
     const uint32_t frames = static_cast<uint32_t>(seconds * rate);
     std::vector<int16_t> samples;
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (uint32_t i = 0; i < frames; ++i)
+    {
         int16_t value = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        for (int c = 0; c < channels; ++c) samples.push_back(value);
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(value);
     }
     auto put32 = [](FILE* f, uint32_t v) { std::fwrite(&v, 4, 1, f); };
     auto put16 = [](FILE* f, uint16_t v) { std::fwrite(&v, 2, 1, f); };
@@ -50,8 +54,10 @@ void WriteTone(const std::string& path, double seconds, int channels) {
 }
 
 // One sound system over the null output with a long effect and two long music tracks.
-struct Rig {
-    Rig() {
+struct Rig
+{
+    Rig()
+    {
         char pattern[] = "/tmp/glowmoth-soundbench-XXXXXX";
         folder = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
@@ -65,7 +71,8 @@ struct Rig {
             *settings, [] { return std::unique_ptr<AudioDevice>(new ALAudioDevice()); }, (folder + "/").c_str());
         sound->Initialize();
     }
-    ~Rig() {
+    ~Rig()
+    {
         sound.reset();
         std::filesystem::remove_all(folder);
     }
@@ -74,17 +81,20 @@ struct Rig {
     std::unique_ptr<SoundSystem> sound;
 };
 
-Rig& TheRig() {
+Rig& TheRig()
+{
     static Rig rig;
     return rig;
 }
 
-void ReportAllocations(benchmark::State& state, long before) {
+void ReportAllocations(benchmark::State& state, long before)
+{
     state.counters["allocs/iter"] = benchmark::Counter(double(g_allocationCount.load() - before) / state.iterations());
 }
 
 // Restarts both music channels (a name change each time, so SetBGMusic does not skip).
-void StartMusic(SoundSystem& sound) {
+void StartMusic(SoundSystem& sound)
+{
     sound.StopAll();
     static int turn = 0;
     sound.SetBGMusic(++turn % 2 ? "A.wav" : "B.wav");
@@ -93,26 +103,31 @@ void StartMusic(SoundSystem& sound) {
     sound.SetMusicVolume(0.75f);
 }
 
-void BM_UpdateIdle(benchmark::State& state) {
+void BM_UpdateIdle(benchmark::State& state)
+{
     SoundSystem& sound = *TheRig().sound;
     sound.StopAll();
     sound.Update(0.016);
     long before = g_allocationCount.load();
-    for (auto _ : state) sound.Update(0.016);
+    for (auto _ : state)
+        sound.Update(0.016);
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_UpdateIdle);
 
 // Both music channels and all 98 effect slots playing: PlaySoundEffect walks every effect slot
 // and finds none free.
-void BM_PlaySoundEffectAndUpdate_AllBusy(benchmark::State& state) {
+void BM_PlaySoundEffectAndUpdate_AllBusy(benchmark::State& state)
+{
     SoundSystem& sound = *TheRig().sound;
     StartMusic(sound);
-    while (sound.PlaySoundEffect("Long.wav") != SoundSystem::NO_CHANNEL) {
+    while (sound.PlaySoundEffect("Long.wav") != SoundSystem::NO_CHANNEL)
+    {
     }
     sound.Update(0.016);
     long before = g_allocationCount.load();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(sound.PlaySoundEffect("Long.wav"));
         sound.Update(0.016);
     }
@@ -123,13 +138,16 @@ BENCHMARK(BM_PlaySoundEffectAndUpdate_AllBusy);
 
 // Music and 97 effects playing: each iteration starts an effect on the last free slot (and
 // stops it again, so the next iteration finds the slot free).
-void BM_PlaySoundEffectAndUpdate_OneSlotFree(benchmark::State& state) {
+void BM_PlaySoundEffectAndUpdate_OneSlotFree(benchmark::State& state)
+{
     SoundSystem& sound = *TheRig().sound;
     StartMusic(sound);
-    for (int i = 0; i < 97; ++i) sound.PlaySoundEffect("Long.wav");
+    for (int i = 0; i < 97; ++i)
+        sound.PlaySoundEffect("Long.wav");
     sound.Update(0.016);
     long before = g_allocationCount.load();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int slot = sound.PlaySoundEffect("Long.wav");
         sound.Update(0.016);
         sound.Stop(slot);
@@ -140,19 +158,22 @@ void BM_PlaySoundEffectAndUpdate_OneSlotFree(benchmark::State& state) {
 BENCHMARK(BM_PlaySoundEffectAndUpdate_OneSlotFree);
 
 // Two music streams playing in real time on the null output; updates refill them as they drain.
-void BM_UpdateTwoMusicStreams(benchmark::State& state) {
+void BM_UpdateTwoMusicStreams(benchmark::State& state)
+{
     SoundSystem& sound = *TheRig().sound;
     StartMusic(sound);
     long before = g_allocationCount.load();
-    for (auto _ : state) sound.Update(0.016);
+    for (auto _ : state)
+        sound.Update(0.016);
     ReportAllocations(state, before);
     sound.StopAll();
 }
 BENCHMARK(BM_UpdateTwoMusicStreams);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     setenv("ALSOFT_DRIVERS", "null", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
+bash tools/build.sh tests
 bash tools/build.sh sanitize
 bash tools/build.sh thread
 
@@ -23,6 +23,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 status=0
+echo "== format of the lines changed since main (.clang-format)"
+bash tools/check_format.sh || status=1
 echo "== unit, end-to-end and build checks (build/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1

@@ -2,16 +2,21 @@
 
 import GameState
 
+scene = None
+
 
 def Initialize():
+    global scene
     from Assets.Python import SampleScene
+    scene = SampleScene
     SampleScene.Build()
     GameState.CreatePyState("MainMenuState.py", "MainMenu")
     GameState.SetState("MainMenu")
 
 
 def Update(dt):
-    pass
+    if scene is not None:
+        scene.Update(dt)
 
 
 def Uninitialize():

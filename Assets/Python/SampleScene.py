@@ -1,7 +1,15 @@
 """The sample scene under the start-up camera: a lit floor, crates, a soldier with a health bar,
-a shield bubble, a glowing sprite, two lamps, a beam of light and a dim sun."""
+a shield bubble, a glowing sprite, two lamps, a beam of light and a dim sun, and a walker that sways
+as it paces between a crate and a glowing fence strung between two more crates."""
 
 import GameObject
+import Physics
+import TwoPointTransform
+
+WALKER_SPEED = 2.0
+walker = -1
+fence = -1
+fence_x = 0.0
 
 
 def Place(key, x, y, z, scale=None):
@@ -15,7 +23,7 @@ def Place(key, x, y, z, scale=None):
 def Build():
     Place("Ground", 0.0, -0.1, 0.0, (36.0, 0.2, 26.0))
     Place("Sun", 0.0, 0.0, 0.0)
-    Place("Crate", -6.0, 0.75, -3.0, (1.5, 1.5, 1.5))
+    corner = Place("Crate", -6.0, 0.75, -3.0, (1.5, 1.5, 1.5))
     Place("Crate", -2.0, 0.5, -4.5)
     soldier = Place("Soldier", 1.5, 0.5, -2.5)
     GameObject.SetHealth(soldier, 0.6)
@@ -24,3 +32,32 @@ def Build():
     Place("Lamp", -4.0, 0.0, 0.0)
     Place("Lamp", 6.0, 0.0, -1.0)
     Place("Beam", 0.0, 0.0, 0.0)
+    PlaceWalker(corner)
+
+
+def PlaceWalker(corner):
+    global walker, fence, fence_x
+    post = Place("Crate", -7.0, 0.5, 3.0)
+    Place("Crate", 8.0, 0.5, -1.0)
+    fence = GameObject.CreateGameObject("Fence")
+    ends = [(GameObject.GetPositionX(c), GameObject.GetPositionZ(c)) for c in (corner, post)]
+    TwoPointTransform.SetPoint0(fence, ends[0][0], 0.5, ends[0][1])
+    TwoPointTransform.SetPoint1(fence, ends[1][0], 0.5, ends[1][1])
+    fence_x = (ends[0][0] + ends[1][0]) / 2.0
+    walker = Place("Walker", 0.0, 0.6, -1.0, (0.6, 1.2, 0.6))
+    Physics.SetVelocity(walker, WALKER_SPEED, 0.0)
+
+
+def Update(dt):
+    """Turns the walker away from whatever it runs into: a crate or the fence."""
+    if not GameObject.Exists(walker):
+        return
+    x = GameObject.GetPositionX(walker)
+    crate = Physics.IsCollidingWithType(walker, Physics.Tower)
+    if crate != -1:
+        away = x - GameObject.GetPositionX(crate)
+    elif Physics.IsCollidingWithTP(fence, walker):
+        away = x - fence_x
+    else:
+        return
+    Physics.SetVelocity(walker, WALKER_SPEED if away > 0.0 else -WALKER_SPEED, 0.0)

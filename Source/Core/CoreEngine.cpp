@@ -57,6 +57,8 @@ void CoreEngine::Run()
         const uint32_t now = TimeGetTime();
         // Unsigned difference: the counter's wrap still gives the small positive step.
         const double dt = static_cast<double>(static_cast<uint32_t>(now - previous)) * 0.001;
+        // A second reading, not `now`, on purpose: the moment between the two readings belongs to no
+        // frame's dt, as the game's timing was tuned.
         previous = TimeGetTime();
 
         const size_t count = systems_.size();

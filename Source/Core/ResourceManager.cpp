@@ -3,8 +3,6 @@
 #include "Core/DirectoryListing.h"
 #include "Core/Resource.h"
 #include "Core/ResourceLoader.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/Texture.h"
 
 #include <cstring>
 
@@ -57,16 +55,6 @@ Resource* ResourceManager::GetResource(const char* name)
     if (node != nullptr)
         return node->value;
     return LoadPending(name);
-}
-
-Mesh* ResourceManager::GetMesh(const char* name)
-{
-    return GetResourceAs<Mesh>(name);
-}
-
-Texture* ResourceManager::GetTexture(const char* name)
-{
-    return GetResourceAs<Texture>(name);
 }
 
 Resource* ResourceManager::LoadPending(const char* name)

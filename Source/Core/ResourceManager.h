@@ -34,7 +34,8 @@ public:
     {
         return dynamic_cast<T*>(GetResource(name));
     }
-    /// The renderer's typed getters: GetResource, null also for a resource of the other kind.
+    /// The renderer's typed getters: GetResource, null also for a resource of the other kind. Defined
+    /// in Graphics/Mesh.cpp and Graphics/Texture.cpp.
     Mesh* GetMesh(const char* name);
     Texture* GetTexture(const char* name);
     /// Loads the first pending file of that name; null when none is pending. The manager owns

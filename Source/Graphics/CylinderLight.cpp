@@ -14,10 +14,12 @@ CylinderLight::~CylinderLight()
 
 GOComponent* CylinderLight::Clone(GameObject* owner)
 {
-    auto* copy = new CylinderLight(owner);
-    CopyTo(*copy);
-    copy->oscillationFactor_ = oscillationFactor_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void CylinderLight::ResetCopy()
+{
+    listed_ = false;
 }
 
 void CylinderLight::Initialize()
@@ -38,11 +40,7 @@ void CylinderLight::Uninitialize()
 void CylinderLight::Serialize(BaseSerializer& serializer)
 {
     PointLightBase::Serialize(serializer);
-    if (serializer.GoToChild("OscillationFactor"))
-    {
-        serializer.Serialize(oscillationFactor_);
-        serializer.GoToParent();
-    }
+    ReadElementFloat(serializer, "OscillationFactor", oscillationFactor_);
 }
 
 bool CylinderLight::GetEnds(Vector3& first, Vector3& second) const

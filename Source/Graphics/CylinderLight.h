@@ -23,6 +23,9 @@ public:
     /// Read and kept with the archetype; nothing draws by it.
     float GetOscillationFactor() const { return oscillationFactor_; }
 
+protected:
+    void ResetCopy() override;
+
 private:
     float oscillationFactor_ = 1.0f;
     bool listed_ = false;

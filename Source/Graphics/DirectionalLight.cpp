@@ -14,24 +14,6 @@ DirectionalLight* FindLight(int id)
 {
     return FindObjectComponent<DirectionalLight>(id);
 }
-
-void ReadFloat(BaseSerializer& s, const char* name, float& value)
-{
-    if (s.GoToChild(name))
-    {
-        s.Serialize(value);
-        s.GoToParent();
-    }
-}
-
-void ReadVector(BaseSerializer& s, const char* name, Vector3d& value)
-{
-    if (s.GoToChild(name))
-    {
-        SerializeVector3d(value, s);
-        s.GoToParent();
-    }
-}
 } // namespace
 
 DirectionalLight::~DirectionalLight()
@@ -42,14 +24,12 @@ DirectionalLight::~DirectionalLight()
 
 GOComponent* DirectionalLight::Clone(GameObject* owner)
 {
-    auto* copy = new DirectionalLight(owner);
-    copy->color_ = color_;
-    copy->direction_ = direction_;
-    copy->intensity_ = intensity_;
-    copy->fade_ = fade_;
-    copy->specularFactor_ = specularFactor_;
-    copy->specularScalar_ = specularScalar_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void DirectionalLight::ResetCopy()
+{
+    listed_ = false;
 }
 
 void DirectionalLight::Initialize()
@@ -74,11 +54,11 @@ void DirectionalLight::Uninitialize()
 
 void DirectionalLight::Serialize(BaseSerializer& serializer)
 {
-    ReadVector(serializer, "Color", color_);
-    ReadFloat(serializer, "Intensity", intensity_);
-    ReadVector(serializer, "Direction", direction_);
-    ReadFloat(serializer, "SpecularFactor", specularFactor_);
-    ReadFloat(serializer, "SpecularScalar", specularScalar_);
+    ReadElementVector3d(serializer, "Color", color_);
+    ReadElementFloat(serializer, "Intensity", intensity_);
+    ReadElementVector3d(serializer, "Direction", direction_);
+    ReadElementFloat(serializer, "SpecularFactor", specularFactor_);
+    ReadElementFloat(serializer, "SpecularScalar", specularScalar_);
 }
 
 void DirectionalLight::SetShaderParameters(const Matrix& view, ShaderEffect& effect)

@@ -37,6 +37,9 @@ public:
     const Vector3d& GetDirection() const { return direction_; }
     float GetIntensity() const { return intensity_; }
 
+protected:
+    void ResetCopy() override;
+
 private:
     Vector3d color_{1.0f, 1.0f, 1.0f};
     Vector3d direction_{0.0f, -1.0f, 0.0f};

@@ -86,6 +86,8 @@ void Graphics::Initialize()
     camera_ = Camera(Vector4{0.0f, 30.0f, 0.0f, 1.0f}, Vector4{0.0f, -1.0f, 0.0f, 0.0f});
     totalTime_ = 0.0;
     ComputeProjection();
+    // The camera's edges are read before the first frame renders (the physics sway's threshold).
+    ComputeMatrices();
     hints_.Reset();
     void* handle = window != nullptr ? window->GetWindowHandle() : nullptr;
     if (handle == nullptr && backend_ == nullptr)
@@ -203,6 +205,7 @@ void Graphics::ChangeResolution(int width, int height, bool fullscreen)
         config.SetDataAsInt("Window", "Height", height);
     }
     ComputeProjection();
+    ComputeMatrices();
     if (pipeline_ != nullptr)
         pipeline_->SetDisplayMode(width, height, fullscreen);
 }
@@ -246,6 +249,8 @@ void Graphics::ComputeProjection()
 {
     if (dimensions_.x <= 0.0f || dimensions_.y <= 0.0f)
         return;
+    // Degrees to radians with the factor cut short at 0.01745328 (pi/180 is 0.0174532925...): the
+    // projection stays the one the scenes were made with.
     const float s = 1.0f / std::tan(FIELD_OF_VIEW * 0.01745328f * 0.5f);
     const float a = dimensions_.x / dimensions_.y;
     projection_ = Matrix{{{s / a, 0.0f, 0.0f, 0.0f},

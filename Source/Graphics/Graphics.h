@@ -35,7 +35,8 @@ public:
     ~Graphics() override;
 
     /// Takes the window system's size, creates the device, targets, effects and fonts, and places the
-    /// camera at (0, 30, 0) looking down. Without a window (or a device) the renderer stays headless:
+    /// camera at (0, 30, 0) looking down, with its matrices kept so the camera's edges hold before the
+    /// first frame. Without a window (or a device) the renderer stays headless:
     /// lists and settings work, frames draw nothing.
     void Initialize() override;
     void Uninitialize() override;

@@ -1,5 +1,6 @@
 #include "Graphics/Mesh.h"
 
+#include "Core/ResourceManager.h"
 #include "Platform/Gpu/OGLBuffer.h"
 
 Mesh::Mesh() = default;
@@ -37,4 +38,10 @@ bool Mesh::CreateBuffers(const std::vector<MeshVertex>& vertices, const std::vec
 bool Mesh::HasBuffers() const
 {
     return vertexBuffer_ && vertexBuffer_->IsCreated() && indexBuffer_ && indexBuffer_->IsCreated();
+}
+
+// Defined beside the resource type so that Core needs no graphics header.
+Mesh* ResourceManager::GetMesh(const char* name)
+{
+    return GetResourceAs<Mesh>(name);
 }

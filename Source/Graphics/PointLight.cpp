@@ -20,9 +20,12 @@ PointLight::~PointLight()
 
 GOComponent* PointLight::Clone(GameObject* owner)
 {
-    auto* copy = new PointLight(owner);
-    CopyTo(*copy);
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void PointLight::ResetCopy()
+{
+    listed_ = false;
 }
 
 void PointLight::Initialize()

@@ -17,6 +17,9 @@ public:
 
     bool GetEnds(Vector3& first, Vector3& second) const override;
 
+protected:
+    void ResetCopy() override;
+
 private:
     bool listed_ = false;
 };

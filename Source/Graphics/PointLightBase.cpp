@@ -10,24 +10,6 @@
 
 namespace
 {
-void ReadFloat(BaseSerializer& s, const char* name, float& value)
-{
-    if (s.GoToChild(name))
-    {
-        s.Serialize(value);
-        s.GoToParent();
-    }
-}
-
-void ReadVector(BaseSerializer& s, const char* name, Vector3d& value)
-{
-    if (s.GoToChild(name))
-    {
-        SerializeVector3d(value, s);
-        s.GoToParent();
-    }
-}
-
 // A random point of [-m/2, m/2] relative to where the offset is now.
 float Toward(float magnitude, float current)
 {
@@ -42,14 +24,14 @@ void PointLightBase::Update(double dt)
 
 void PointLightBase::Serialize(BaseSerializer& serializer)
 {
-    ReadVector(serializer, "Color", color_);
-    ReadFloat(serializer, "Min", min_);
-    ReadFloat(serializer, "Max", max_);
-    ReadVector(serializer, "Offset", offset_);
-    ReadFloat(serializer, "FlickerMagnitude", flickerMagnitude_);
-    ReadFloat(serializer, "FlickerTimestep", flickerTimestep_);
-    ReadFloat(serializer, "SpecularFactor", specularFactor_);
-    ReadFloat(serializer, "SpecularScalar", specularScalar_);
+    ReadElementVector3d(serializer, "Color", color_);
+    ReadElementFloat(serializer, "Min", min_);
+    ReadElementFloat(serializer, "Max", max_);
+    ReadElementVector3d(serializer, "Offset", offset_);
+    ReadElementFloat(serializer, "FlickerMagnitude", flickerMagnitude_);
+    ReadElementFloat(serializer, "FlickerTimestep", flickerTimestep_);
+    ReadElementFloat(serializer, "SpecularFactor", specularFactor_);
+    ReadElementFloat(serializer, "SpecularScalar", specularScalar_);
 }
 
 void PointLightBase::UpdateFlicker(double dt)
@@ -120,23 +102,4 @@ Vector3 PointLightBase::GetCentreOffset() const
 float PointLightBase::GetReach() const
 {
     return max_ + flickerRadiusOffset_;
-}
-
-void PointLightBase::CopyTo(PointLightBase& copy) const
-{
-    copy.color_ = color_;
-    copy.fade_ = fade_;
-    copy.max_ = max_;
-    copy.min_ = min_;
-    copy.flickerMagnitude_ = flickerMagnitude_;
-    copy.flickerTimestep_ = flickerTimestep_;
-    copy.flickerStepLength_ = flickerStepLength_;
-    copy.specularFactor_ = specularFactor_;
-    copy.specularScalar_ = specularScalar_;
-    copy.flickerRadiusVelocity_ = flickerRadiusVelocity_;
-    copy.flickerPositionVelocity_ = flickerPositionVelocity_;
-    copy.flickerStepElapsed_ = flickerStepElapsed_;
-    copy.flickerRadiusOffset_ = flickerRadiusOffset_;
-    copy.flickerPositionOffset_ = flickerPositionOffset_;
-    copy.offset_ = offset_;
 }

@@ -45,10 +45,6 @@ public:
     const Vector3d& GetFlickerPositionOffset() const { return flickerPositionOffset_; }
     float GetFlickerStepLength() const { return flickerStepLength_; }
 
-protected:
-    /// Copies every setting and the running state into a fresh component of the derived kind.
-    void CopyTo(PointLightBase& copy) const;
-
 private:
     Vector3d color_{1.0f, 1.0f, 1.0f};
     Fade<Vector3d> fade_;

@@ -3,31 +3,20 @@
 #include "Core/BaseSerializer.h"
 #include "Core/CoreEngine.h"
 #include "Core/ResourceManager.h"
+#include "Graphics/ComponentResources.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PrimativeQuad.h"
 
-namespace
-{
-Texture* FindTexture(const char* name)
-{
-    if (name == nullptr || name[0] == '\0' || g_Engine == nullptr)
-        return nullptr;
-    return g_Engine->GetResources().GetTexture(name);
-}
-} // namespace
-
 GOComponent* ScreenQuad::Clone(GameObject* owner)
 {
-    auto* copy = new ScreenQuad(*this);
-    copy->SetOwner(owner);
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void ScreenQuad::Initialize()
 {
     mesh = g_PrimativeQuad.GetMesh();
     if (imageName.Length() != 0)
-        texture = FindTexture(SafeCStr(imageName));
+        texture = ResolveTexture(SafeCStr(imageName));
     if (g_Graphics == nullptr)
         return;
     g_Graphics->RemoveScreenQuad(drawKey_, this);
@@ -44,27 +33,16 @@ void ScreenQuad::Uninitialize()
 
 void ScreenQuad::Serialize(BaseSerializer& serializer)
 {
-    if (serializer.GoToChild("Image"))
-    {
-        ReadElementText(serializer, imageName);
-        serializer.GoToParent();
-    }
-    if (serializer.GoToChild("Position"))
-        ReadVector2d(position, serializer);
-    if (serializer.GoToChild("Scale"))
-        ReadVector2d(scale, serializer);
-    if (serializer.GoToChild("IsHidden"))
-        ReadBool(serializer, isHidden);
-    if (serializer.GoToChild("AlphaModifier"))
-    {
-        serializer.Serialize(alphaModifier);
-        serializer.GoToParent();
-    }
+    ReadElementText(serializer, "Image", imageName);
+    ReadElementVector2d(serializer, "Position", position);
+    ReadElementVector2d(serializer, "Scale", scale);
+    ReadElementBool(serializer, "IsHidden", isHidden);
+    ReadElementFloat(serializer, "AlphaModifier", alphaModifier);
 }
 
 bool ScreenQuad::SetTextureByName(const char* name)
 {
-    Texture* found = FindTexture(name);
+    Texture* found = ResolveTexture(name);
     if (found == nullptr)
         return false;
     imageName = name;

@@ -3,6 +3,7 @@
 #include "Core/BaseSerializer.h"
 #include "Core/CoreEngine.h"
 #include "Core/ResourceManager.h"
+#include "Graphics/ComponentResources.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/ShaderEffect.h"
 #include "Graphics/Texture.h"
@@ -13,34 +14,9 @@
 
 namespace
 {
-Texture* FindTexture(const String& name)
-{
-    if (name.Length() == 0 || g_Engine == nullptr)
-        return nullptr;
-    return g_Engine->GetResources().GetTexture(SafeCStr(name));
-}
-
 Sprite* FindSprite(int id)
 {
     return FindObjectComponent<Sprite>(id);
-}
-
-void ReadColour(BaseSerializer& serializer, const char* name, Vector3d& colour)
-{
-    if (serializer.GoToChild(name))
-    {
-        SerializeVector3d(colour, serializer);
-        serializer.GoToParent();
-    }
-}
-
-void ReadName(BaseSerializer& serializer, const char* name, String& text)
-{
-    if (serializer.GoToChild(name))
-    {
-        ReadElementText(serializer, text);
-        serializer.GoToParent();
-    }
 }
 
 void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
@@ -49,37 +25,20 @@ void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
     effect.SetValue(name, value, sizeof(value));
 }
 
-void SetTexture(ShaderEffect& effect, const char* name, const Texture* texture)
-{
-    if (texture != nullptr)
-        effect.SetTexture(name, texture->GetTexture());
-}
 } // namespace
 
 Sprite::~Sprite() { Uninitialize(); }
 
 GOComponent* Sprite::Clone(GameObject* owner)
 {
-    auto* copy = new Sprite(owner);
-    copy->diffuseName_ = diffuseName_;
-    copy->emissiveName_ = emissiveName_;
-    copy->dynamicEmissiveName_ = dynamicEmissiveName_;
-    copy->diffuse_ = diffuse_;
-    copy->emissive_ = emissive_;
-    copy->dynamicEmissive_ = dynamicEmissive_;
-    copy->alphaModifier_ = alphaModifier_;
-    copy->specularColor_ = specularColor_;
-    copy->dynamicEmissiveColor_ = dynamicEmissiveColor_;
-    copy->dynamicDiffuseColor_ = dynamicDiffuseColor_;
-    copy->fade_ = fade_;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void Sprite::Initialize()
 {
-    diffuse_ = FindTexture(diffuseName_);
-    emissive_ = FindTexture(emissiveName_);
-    dynamicEmissive_ = FindTexture(dynamicEmissiveName_);
+    diffuse_ = ResolveTexture(diffuseName_);
+    emissive_ = ResolveTexture(emissiveName_);
+    dynamicEmissive_ = ResolveTexture(dynamicEmissiveName_);
     if (g_Graphics != nullptr)
         g_Graphics->AddSprite(this);
 }
@@ -94,17 +53,13 @@ void Sprite::Uninitialize()
 
 void Sprite::Serialize(BaseSerializer& serializer)
 {
-    ReadName(serializer, "Diffuse", diffuseName_);
-    ReadName(serializer, "Emissive", emissiveName_);
-    ReadName(serializer, "DynamicEmissive", dynamicEmissiveName_);
-    ReadColour(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
-    ReadColour(serializer, "SpecularColor", specularColor_);
-    if (serializer.GoToChild("AlphaModifier"))
-    {
-        serializer.Serialize(alphaModifier_);
-        serializer.GoToParent();
-    }
-    ReadColour(serializer, "DynamicDiffuseColor", dynamicDiffuseColor_);
+    ReadElementText(serializer, "Diffuse", diffuseName_);
+    ReadElementText(serializer, "Emissive", emissiveName_);
+    ReadElementText(serializer, "DynamicEmissive", dynamicEmissiveName_);
+    ReadElementVector3d(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
+    ReadElementVector3d(serializer, "SpecularColor", specularColor_);
+    ReadElementFloat(serializer, "AlphaModifier", alphaModifier_);
+    ReadElementVector3d(serializer, "DynamicDiffuseColor", dynamicDiffuseColor_);
 }
 
 Matrix Sprite::ModelMatrix() const
@@ -139,15 +94,15 @@ void Sprite::SetShaderParameters(ShaderEffect& effect, const Matrix& view)
     Matrix modelView;
     MatrixMultiply(modelView, model, view);
     effect.SetMatrix("gModelView", modelView);
-    SetTexture(effect, "gDiffuse", diffuse_);
-    SetTexture(effect, "gEmissive", emissive_);
-    SetTexture(effect, "gDynamicEmissive", dynamicEmissive_);
+    SetTextureIfAny(effect, "gDiffuse", diffuse_);
+    SetTextureIfAny(effect, "gEmissive", emissive_);
+    SetTextureIfAny(effect, "gDynamicEmissive", dynamicEmissive_);
 }
 
 bool Sprite::SetDiffuseTexture(const char* file)
 {
     const String name(file);
-    Texture* texture = FindTexture(name);
+    Texture* texture = ResolveTexture(name);
     if (texture == nullptr)
         return false;
     diffuseName_ = name;

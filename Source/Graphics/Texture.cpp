@@ -1,5 +1,6 @@
 #include "Graphics/Texture.h"
 
+#include "Core/ResourceManager.h"
 #include "Platform/Gpu/OGLTexture.h"
 
 Texture::Texture() : texture_(std::make_unique<OGLTexture>())
@@ -19,4 +20,10 @@ void Texture::Release()
 const OGLTexture* Texture::GetTexture() const
 {
     return texture_->IsCreated() ? texture_.get() : nullptr;
+}
+
+// Defined beside the resource type so that Core needs no graphics header.
+Texture* ResourceManager::GetTexture(const char* name)
+{
+    return GetResourceAs<Texture>(name);
 }

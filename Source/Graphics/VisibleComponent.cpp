@@ -16,27 +16,7 @@ VisibleComponent* FindVisible(int id)
 {
     return FindObjectComponent<VisibleComponent>(id);
 }
-
-ResourceManager* Resources() { return g_Engine != nullptr ? &g_Engine->GetResources() : nullptr; }
 } // namespace
-
-Texture* ResolveTexture(const String& name)
-{
-    ResourceManager* resources = Resources();
-    if (name.Length() == 0 || resources == nullptr)
-        return nullptr;
-    return resources->GetTexture(name.CStr());
-}
-
-Mesh* ResolveMesh(const String& name, Mesh* current)
-{
-    if (name == "CUBE")
-        return g_PrimativeCube.GetMesh();
-    if (name.Length() == 0)
-        return current;
-    ResourceManager* resources = Resources();
-    return resources != nullptr ? resources->GetMesh(name.CStr()) : nullptr;
-}
 
 Matrix ObjectWorldMatrix(const Vector3d& scale, const Vector3d& rotation, const Vector3d& position)
 {
@@ -64,9 +44,7 @@ void BindMesh(RenderDevice& device, const Mesh& mesh)
 
 GOComponent* VisibleComponent::Clone(GameObject* owner)
 {
-    auto* copy = new VisibleComponent(*this);
-    copy->owner_ = owner;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void VisibleComponent::Serialize(BaseSerializer& serializer)

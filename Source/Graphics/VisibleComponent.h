@@ -4,6 +4,7 @@
 #include "Core/String.h"
 #include "Core/Vector2d.h"
 #include "Core/Vector3d.h"
+#include "Graphics/ComponentResources.h"
 #include "Graphics/Fade.h"
 #include "Graphics/GraphicsDrawables.h"
 #include "Graphics/Mesh.h"
@@ -97,18 +98,8 @@ private:
 };
 
 // Shared with the shield.
-/// Null for an empty name or one that does not resolve.
-Texture* ResolveTexture(const String& name);
-/// "CUBE" (exactly): the static cube; empty: current; else the mesh file, null when it does not resolve.
-Mesh* ResolveMesh(const String& name, Mesh* current);
 /// Binds a mesh for an indexed draw: the mesh layout, stream 0 of 32-byte vertices, its indices.
 void BindMesh(RenderDevice& device, const Mesh& mesh);
-/// Sets a texture parameter when the texture is there; a missing one keeps the previous draw's.
-template<class Effect> void SetTextureIfAny(Effect& effect, const char* name, const Texture* texture)
-{
-    if (texture != nullptr)
-        effect.SetTexture(name, texture->GetTexture());
-}
 
 template<class Effect>
 void VisibleComponent::WriteParameters(Effect& effect, RenderDevice& device, const Matrix& view)

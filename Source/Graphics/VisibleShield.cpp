@@ -16,9 +16,7 @@ VisibleShield* FindShield(int id)
 
 GOComponent* VisibleShield::Clone(GameObject* owner)
 {
-    auto* copy = new VisibleShield(*this);
-    copy->owner_ = owner;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void VisibleShield::Serialize(BaseSerializer& serializer)
@@ -33,11 +31,7 @@ void VisibleShield::Serialize(BaseSerializer& serializer)
     ReadElementText(serializer, "NormalMap", normalMapName_);
     ReadElementVector3d(serializer, "SpecularColor", specularColor_);
     ReadElementFloat(serializer, "MaxOffset", maxOffset_);
-    if (serializer.GoToChild("NumShells"))
-    {
-        serializer.Serialize(shellCount_);
-        serializer.GoToParent();
-    }
+    ReadElementInt(serializer, "NumShells", shellCount_);
     ReadElementFloat(serializer, "Speed", speed_);
     ReadElementFloat(serializer, "MaxOffset", minOffset_);
 }

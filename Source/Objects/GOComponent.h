@@ -25,5 +25,19 @@ public:
     void SetOwner(GameObject* owner) { owner_ = owner; }
 
 protected:
+    /// The one way a component copies itself: copy-construct every field (so a field added later is
+    /// never dropped), bind the copy to `owner`, then let it reset what must not be copied.
+    template<class T>
+    static GOComponent* CloneOf(const T& source, GameObject* owner)
+    {
+        T* copy = new T(source);
+        GOComponent* component = copy;
+        component->owner_ = owner;
+        component->ResetCopy();
+        return copy;
+    }
+    /// Called on a fresh copy: drops what belongs to the source alone (draw-list membership, ...).
+    virtual void ResetCopy() {}
+
     GameObject* owner_ = nullptr;
 };

@@ -74,11 +74,7 @@ void GameObject::Serialize(BaseSerializer& serializer)
         serializer.Serialize(name_);
         serializer.GoToParent();
     }
-    if (serializer.GoToChild("Position"))
-    {
-        SerializeVector3d(position_, serializer);
-        serializer.GoToParent();
-    }
+    ReadElementVector3d(serializer, "Position", position_);
     if (!serializer.writing && g_ObjectFactory)
     {
         // The archetype's key is the name just read.

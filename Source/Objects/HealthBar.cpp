@@ -3,6 +3,7 @@
 #include "Graphics/VisibleComponent.h"
 #include "Objects/ObjectManager.h"
 
+// Not CloneOf: the bar has no settings, and the object it also is must not be copied.
 GOComponent* HealthBar::Clone(GameObject* owner)
 {
     return new HealthBar(owner);

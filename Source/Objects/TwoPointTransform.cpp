@@ -8,31 +8,19 @@ namespace
 {
 TwoPointTransform* FindTransform(int id)
 {
-    GameObject* object = g_ObjectManager != nullptr ? g_ObjectManager->FindObject(id) : nullptr;
-    return object != nullptr ? object->GetComponent<TwoPointTransform>() : nullptr;
+    return FindObjectComponent<TwoPointTransform>(id);
 }
 } // namespace
 
 GOComponent* TwoPointTransform::Clone(GameObject* owner)
 {
-    auto* copy = new TwoPointTransform(owner);
-    copy->point0_ = point0_;
-    copy->point1_ = point1_;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void TwoPointTransform::Serialize(BaseSerializer& serializer)
 {
-    if (serializer.GoToChild("Point0"))
-    {
-        SerializeVector3d(point0_, serializer);
-        serializer.GoToParent();
-    }
-    if (serializer.GoToChild("Point1"))
-    {
-        SerializeVector3d(point1_, serializer);
-        serializer.GoToParent();
-    }
+    ReadElementVector3d(serializer, "Point0", point0_);
+    ReadElementVector3d(serializer, "Point1", point1_);
 }
 
 void TwoPointTransformSetPoint0(int id, float x, float y, float z)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScriptBinding/CFunctionBase.h"
 #include "ScriptBinding/SignatureText.h"
+#include "Scripting/CFunctionBase.h"
 
 namespace PythonFunctionBind
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptBinding/PythonModule.h"
+#include "ScriptBinding/PythonModuleFunctions.h"
 #include "Scripting/PythonSystem.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "ScriptBinding/ScriptModuleConstants.h"
 
-#include "ScriptBinding/PythonModule.h"
+#include "Scripting/PythonModule.h"
 #include "Scripting/PythonSystem.h"
 
 #include <cstdio>

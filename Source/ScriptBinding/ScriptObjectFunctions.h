@@ -13,5 +13,9 @@ PyObject* GameObjectCreateGameObjectPy(const char* key);
 /// with that id (new reference), or None (new reference).
 PyObject* GameObjectGetPyObject(int id);
 
+/// GameObject.GetIDList: a new list (new reference) of the registered physics ids whose Type has every
+/// bit of mask set, ascending; an empty list without a physics system.
+PyObject* GameObjectGetIDList(int mask);
+
 /// GameState.CreatePyState: a new script-driven state registered under name before this returns.
 void GameStateCreatePyState(const char* script, const char* name);

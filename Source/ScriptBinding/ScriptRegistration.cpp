@@ -19,6 +19,7 @@
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
+#include "Physics/PhysicsSystem.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
@@ -141,7 +142,7 @@ void RegisterScriptFunctions()
     BindScriptFunction<"GameObject", "DeleteAllObjects">(&ObjectManager::DeleteAllObjects, objects);
     BindScriptFunction<"GameObject", "DeleteGameObject">(&GameObjectDeleteGameObject);
     BindScriptFunction<"GameObject", "Exists">(&ObjectManager::Exists, objects);
-    // GetIDList: with the physics system.
+    BindScriptFunction<"GameObject", "GetIDList">(&GameObjectGetIDList);
     BindScriptFunction<"GameObject", "GetName">(&ObjectManager::GetName, objects);
     BindScriptFunction<"GameObject", "GetPositionX">(&ObjectManager::GetPositionX, objects);
     BindScriptFunction<"GameObject", "GetPositionY">(&ObjectManager::GetPositionY, objects);
@@ -255,7 +256,21 @@ void RegisterScriptFunctions()
         BindScriptFunction<"Mouse", "IsTriggered">(&Mouse::IsTriggered, mouse);
     }
     BindScriptFunction<"Mouse", "ToggleMouseWindowSnap">(&MouseToggleMouseWindowSnap);
-    // Physics: with the physics system.
+    PhysicsSystem* physics = g_PhysicsSystem;
+    BindScriptFunction<"Physics", "GetNumberOfObjects">(&PhysicsSystem::GetNumberOfObjects, physics);
+    BindScriptFunction<"Physics", "GetVelocityX">(&PhysicsSystem::GetVelocityX, physics);
+    BindScriptFunction<"Physics", "GetVelocityZ">(&PhysicsSystem::GetVelocityZ, physics);
+    BindScriptFunction<"Physics", "GetViewRadius">(&PhysicsSystem::GetViewRadius, physics);
+    BindScriptFunction<"Physics", "GetCollisionRadius">(&PhysicsSystem::GetCollisionRadius, physics);
+    BindScriptFunction<"Physics", "IsColliding">(&PhysicsSystem::IsColliding, physics);
+    BindScriptFunction<"Physics", "IsCollidingWithType">(&PhysicsSystem::IsCollidingWithType, physics);
+    BindScriptFunction<"Physics", "ObjectCollidingAtPoint">(&PhysicsSystem::ObjectCollidingAtPoint, physics);
+    BindScriptFunction<"Physics", "IsInView">(&PhysicsSystem::IsInView, physics);
+    BindScriptFunction<"Physics", "ObjectCanSee">(&PhysicsSystem::ObjectCanSee, physics);
+    BindScriptFunction<"Physics", "SetVelocity">(&PhysicsSystem::SetVelocity, physics);
+    BindScriptFunction<"Physics", "SetViewRadius">(&PhysicsSystem::SetViewRadius, physics);
+    BindScriptFunction<"Physics", "SetCollisionRadius">(&PhysicsSystem::SetCollisionRadius, physics);
+    BindScriptFunction<"Physics", "IsCollidingWithTP">(&PhysicsSystem::IsCollidingWithTP, physics);
     BindScriptFunction<"Light", "GetColorR">(&LightGetColorR);
     BindScriptFunction<"Light", "GetColorG">(&LightGetColorG);
     BindScriptFunction<"Light", "GetColorB">(&LightGetColorB);

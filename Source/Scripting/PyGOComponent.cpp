@@ -7,6 +7,7 @@
 
 PyGOComponent::PyGOComponent(GameObject* owner) : GOComponent(owner) {}
 
+// Not CloneOf: the script object belongs to one component and cannot be copied.
 GOComponent* PyGOComponent::Clone(GameObject* owner)
 {
     PyGOComponent* clone = new PyGOComponent(owner);

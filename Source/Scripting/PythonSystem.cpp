@@ -6,7 +6,7 @@
 #include "Core/DirectoryListing.h"
 #include "Core/Log.h"
 #include "Platform/Debugger.h"
-#include "ScriptBinding/PythonModule.h"
+#include "Scripting/PythonModule.h"
 
 #include <bit>
 #include <cstring>

@@ -18,7 +18,8 @@ using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
 /// channels that cross-fade, volumes, mute, pause and the "Sound" settings. Slot 0 carries the
 /// music of `SetBGMusic`, slot 1 that of `SetBGMusic2`, slots 2 to 99 the effects. The third
 /// system of the engine; reachable through g_SoundSystem. Main thread only.
-class SoundSystem : public System {
+class SoundSystem : public System
+{
 public:
     static constexpr int CHANNEL_COUNT = 100;
     static constexpr int FIRST_EFFECT_CHANNEL = 2;
@@ -94,7 +95,7 @@ private:
     float sfxVolume_ = 1.0f;
     String currentMusic_;
     SoundHandle musicStream_;
-    int fadeDirection_ = 0;  // 0 moves the mix toward channel 1, 1 toward channel 0
+    int fadeDirection_ = 0; // 0 moves the mix toward channel 1, 1 toward channel 0
     float mix_ = 1.0f;
     double fadeTime_ = -1.0;
     float pauseVolume_ = 1.0f;
@@ -110,3 +111,7 @@ private:
 
 /// The sound system, set by its constructor and cleared by its destructor.
 extern SoundSystem* g_SoundSystem;
+
+/// Silences every channel of the current sound system, if any: the game-state manager's stop-all hook,
+/// wired by the entry point.
+void StopEverySound();

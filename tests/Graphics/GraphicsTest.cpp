@@ -253,14 +253,37 @@ TEST_F(GraphicsEngineTest, StartsAtTheWindowSizeWithTheCameraLookingDown)
     EXPECT_EQ(device->GetDesc().height, 720);
 }
 
-TEST_F(GraphicsEngineTest, TheFirstFrameGivesTheCameraItsVisibleEdges)
+// The edges hold from start-up on, before any frame renders (the physics reads them in the first
+// frame, ahead of the renderer), and follow a resolution change at once.
+TEST_F(GraphicsEngineTest, TheStartUpCameraHasItsVisibleEdgesBeforeTheFirstFrame)
 {
-    graphics->Update(0.016);
-    // The projection and its inverse at 1280x720, seen from (0, 30, 0) looking down.
+    struct Row
+    {
+        const char* name;
+        int width, height; // 0: the start-up size
+        float halfWidth, halfHeight;
+        float sway; // a thousandth of the visible width
+    };
+    // Seen from (0, 30, 0) looking down: the half-height is 30 tan 22.5 degrees at every size.
+    const Row rows[] = {
+        {"start-up 1280x720", 0, 0, 22.0913f, 12.4264f, 0.0442f},
+        {"changed to 800x600", 800, 600, 16.5685f, 12.4264f, 0.0331f},
+    };
     Camera& camera = graphics->GetCamera();
-    EXPECT_NEAR(camera.GetLeftEdge(), -22.0913f, 1e-3f);
-    EXPECT_NEAR(camera.GetRightEdge(), 22.0913f, 1e-3f);
-    EXPECT_NEAR(camera.GetTopEdge(), -12.4264f, 1e-3f);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.width > 0)
+            graphics->ChangeResolution(row.width, row.height, false);
+        EXPECT_NEAR(camera.GetLeftEdge(), -row.halfWidth, 1e-3f);
+        EXPECT_NEAR(camera.GetRightEdge(), row.halfWidth, 1e-3f);
+        EXPECT_NEAR(camera.GetTopEdge(), -row.halfHeight, 1e-3f);
+        EXPECT_NEAR(camera.GetBottomEdge(), row.halfHeight, 1e-3f);
+        EXPECT_NEAR((camera.GetRightEdge() - camera.GetLeftEdge()) * 0.001f, row.sway, 1e-4f);
+    }
+    // A frame keeps them.
+    graphics->Update(0.016);
+    EXPECT_NEAR(camera.GetLeftEdge(), -16.5685f, 1e-3f);
     EXPECT_NEAR(camera.GetBottomEdge(), 12.4264f, 1e-3f);
 }
 

@@ -1,4 +1,4 @@
-#include "ScriptBinding/PythonModule.h"
+#include "ScriptBinding/PythonModuleFunctions.h"
 
 #include "Support/LogCapture.h"
 

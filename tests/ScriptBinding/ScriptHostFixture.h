@@ -2,7 +2,7 @@
 // A started script host in a scratch working folder with an empty script folder, for tests that call
 // engine functions from Python.
 
-#include "ScriptBinding/PythonModule.h"
+#include "ScriptBinding/PythonModuleFunctions.h"
 #include "Scripting/PyObjectRef.h"
 #include "Scripting/PythonSystem.h"
 #include "Support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 
 #include "Scripting/PythonSystem.h"
 
-#include "ScriptBinding/PythonModule.h"
+#include "Scripting/PythonModule.h"
 #include "Scripting/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

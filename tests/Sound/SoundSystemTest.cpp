@@ -16,26 +16,32 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using Voice = RecordingAudioDevice::Voice;
 
-bool HasLine(const LogCapture& capture, const std::string& line) {
+bool HasLine(const LogCapture& capture, const std::string& line)
+{
     std::vector<std::string> lines = capture.Lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class SoundSystemTest : public ::testing::Test {
+class SoundSystemTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         environment_.Set("XDG_DATA_HOME", scratch_.Path().c_str());
         settingsFile_ = std::make_unique<ConfigFile>();
-        for (const char* name : effectNames_) scratch_.Write(std::string("SFX/") + name, "");
+        for (const char* name : effectNames_)
+            scratch_.Write(std::string("SFX/") + name, "");
         scratch_.MakeFolder("Music");
     }
 
     // Builds and initialises the system over a fresh fake, as the engine would.
-    void Start() {
+    void Start()
+    {
         auto device = std::make_unique<RecordingAudioDevice>();
         fake_ = device.get();
         auto made = std::make_shared<std::unique_ptr<RecordingAudioDevice>>(std::move(device));
@@ -45,7 +51,8 @@ protected:
         sound_->Initialize();
     }
 
-    Voice& Music(const char* name) {
+    Voice& Music(const char* name)
+    {
         Voice* voice = fake_->VoiceOf(name);
         EXPECT_NE(voice, nullptr) << name;
         static Voice none;
@@ -53,8 +60,10 @@ protected:
     }
 
     // Starts 98 effects, one per effect slot.
-    void FillEffectSlots() {
-        for (int slot = 2; slot < 100; ++slot) ASSERT_EQ(sound_->PlaySoundEffect("Click.wav"), slot);
+    void FillEffectSlots()
+    {
+        for (int slot = 2; slot < 100; ++slot)
+            ASSERT_EQ(sound_->PlaySoundEffect("Click.wav"), slot);
     }
 
     const char* effectNames_[3] = {"Boom.wav", "Click.wav", "Zap.ogg"};
@@ -65,10 +74,12 @@ protected:
     std::unique_ptr<SoundSystem> sound_;
 };
 
-TEST_F(SoundSystemTest, LoadsEveryEffectOfTheFolderAsGrouped3DSounds) {
+TEST_F(SoundSystemTest, LoadsEveryEffectOfTheFolderAsGrouped3DSounds)
+{
     Start();
     ASSERT_EQ(fake_->sounds.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         SCOPED_TRACE(effectNames_[i]);
         EXPECT_EQ(fake_->sounds[i].path, scratch_.Path() + "/SFX/" + effectNames_[i]);
         EXPECT_EQ(fake_->sounds[i].mode, 0x00200010u);
@@ -80,7 +91,8 @@ TEST_F(SoundSystemTest, LoadsEveryEffectOfTheFolderAsGrouped3DSounds) {
     EXPECT_EQ(fake_->PlayingCount(), 0);
 }
 
-TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack) {
+TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
@@ -88,11 +100,12 @@ TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack) {
     EXPECT_EQ(Music("B.wav").volume, 0.0f);
 
     sound_->CrossFade(2.0);
-    sound_->Update(0.0);  // a frame shorter than a clock tick moves nothing and ends nothing
+    sound_->Update(0.0); // a frame shorter than a clock tick moves nothing and ends nothing
     EXPECT_EQ(Music("A.wav").volume, 0.75f);
     const float slot0[] = {0.5625f, 0.375f, 0.1875f, 0.0f};
     const float slot1[] = {0.1875f, 0.375f, 0.5625f, 0.75f};
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 4; ++step)
+    {
         SCOPED_TRACE(step);
         sound_->Update(0.5);
         EXPECT_EQ(Music("A.wav").volume, slot0[step]);
@@ -109,11 +122,13 @@ TEST_F(SoundSystemTest, CrossFadeMovesTheMixLinearlyAndTurnsBack) {
     EXPECT_EQ(fake_->updates, 7);
 }
 
-TEST_F(SoundSystemTest, CrossFadeWithoutAPositiveTimeStartsNothing) {
+TEST_F(SoundSystemTest, CrossFadeWithoutAPositiveTimeStartsNothing)
+{
     const double times[] = {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()};
     Start();
     sound_->SetBGMusic("A.wav");
-    for (double seconds : times) {
+    for (double seconds : times)
+    {
         SCOPED_TRACE(seconds);
         sound_->CrossFade(seconds);
         Music("A.wav").volume = -1.0f;
@@ -122,7 +137,8 @@ TEST_F(SoundSystemTest, CrossFadeWithoutAPositiveTimeStartsNothing) {
     }
 }
 
-TEST_F(SoundSystemTest, SetCrossFadeWaitsForTheNextVolumeChange) {
+TEST_F(SoundSystemTest, SetCrossFadeWaitsForTheNextVolumeChange)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
@@ -133,14 +149,16 @@ TEST_F(SoundSystemTest, SetCrossFadeWaitsForTheNextVolumeChange) {
     EXPECT_EQ(Music("B.wav").volume, 0.375f);
 }
 
-TEST_F(SoundSystemTest, PauseVolumeRampsBothMusicChannelsAndLeavesEffects) {
+TEST_F(SoundSystemTest, PauseVolumeRampsBothMusicChannelsAndLeavesEffects)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
     sound_->SetCrossFade(0.5f);
     sound_->SetPauseVolume(0.0f);
-    const float down[] = {0.28125f, 0.1875f, 0.09375f, 0.0f};  // 0.5 x 0.75 x (0.75, 0.5, 0.25, 0)
-    for (int step = 0; step < 4; ++step) {
+    const float down[] = {0.28125f, 0.1875f, 0.09375f, 0.0f}; // 0.5 x 0.75 x (0.75, 0.5, 0.25, 0)
+    for (int step = 0; step < 4; ++step)
+    {
         SCOPED_TRACE(step);
         sound_->Update(0.5);
         EXPECT_EQ(Music("A.wav").volume, down[step]);
@@ -154,9 +172,9 @@ TEST_F(SoundSystemTest, PauseVolumeRampsBothMusicChannelsAndLeavesEffects) {
     EXPECT_EQ(Music("A.wav").volume, -1.0f);
 
     sound_->SetPauseVolume(1.0f);
-    sound_->Update(1.5);  // 0.75 of the way up
+    sound_->Update(1.5); // 0.75 of the way up
     EXPECT_EQ(Music("A.wav").volume, 0.28125f);
-    sound_->Update(1.5);  // overshoot is cut at the target
+    sound_->Update(1.5); // overshoot is cut at the target
     EXPECT_EQ(Music("A.wav").volume, 0.375f);
 
     // A target equal to the current value ends the ramp at the next update without a change.
@@ -168,7 +186,8 @@ TEST_F(SoundSystemTest, PauseVolumeRampsBothMusicChannelsAndLeavesEffects) {
     EXPECT_EQ(Music("A.wav").volume, -1.0f);
 }
 
-TEST_F(SoundSystemTest, EffectsVolumeIsScaledByThePauseVolumeWhenSet) {
+TEST_F(SoundSystemTest, EffectsVolumeIsScaledByThePauseVolumeWhenSet)
+{
     Start();
     sound_->SetPauseVolume(0.5f);
     sound_->Update(1.0);
@@ -177,7 +196,8 @@ TEST_F(SoundSystemTest, EffectsVolumeIsScaledByThePauseVolumeWhenSet) {
     EXPECT_EQ(sound_->GetSfxVolume(), 0.5f);
 }
 
-TEST_F(SoundSystemTest, EffectSlotSearch) {
+TEST_F(SoundSystemTest, EffectSlotSearch)
+{
     Start();
     // A name no effect has gives the free slot and plays nothing.
     EXPECT_EQ(sound_->PlaySoundEffect("click.wav"), 2);
@@ -202,7 +222,8 @@ TEST_F(SoundSystemTest, EffectSlotSearch) {
     EXPECT_EQ(sound_->PlaySoundEffect("Boom.wav"), 2);
 }
 
-TEST_F(SoundSystemTest, PlaySoundEffect3DPlacesTheSound) {
+TEST_F(SoundSystemTest, PlaySoundEffect3DPlacesTheSound)
+{
     Start();
     sound_->PlaySoundEffect("Click.wav");
     int slot = sound_->PlaySoundEffect3D("Zap.ogg", 1.5f, -2.0f, 30.0f);
@@ -217,20 +238,24 @@ TEST_F(SoundSystemTest, PlaySoundEffect3DPlacesTheSound) {
     EXPECT_FALSE(Music("Click.wav").placed);
 }
 
-TEST_F(SoundSystemTest, MuteReachesEveryStart) {
+TEST_F(SoundSystemTest, MuteReachesEveryStart)
+{
     Start();
     sound_->Mute(true);
     sound_->PlaySoundEffect("Click.wav");
     sound_->PlaySoundEffect3D("Boom.wav", 0, 0, 0);
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
-    for (const char* name : {"Click.wav", "Boom.wav", "A.wav", "B.wav"}) EXPECT_TRUE(Music(name).mute) << name;
+    for (const char* name : {"Click.wav", "Boom.wav", "A.wav", "B.wav"})
+        EXPECT_TRUE(Music(name).mute) << name;
     sound_->Mute(false);
-    for (const char* name : {"Click.wav", "Boom.wav", "A.wav", "B.wav"}) EXPECT_FALSE(Music(name).mute) << name;
+    for (const char* name : {"Click.wav", "Boom.wav", "A.wav", "B.wav"})
+        EXPECT_FALSE(Music(name).mute) << name;
     EXPECT_FALSE(sound_->IsMute());
 }
 
-TEST_F(SoundSystemTest, StoredMuteHoldsFromTheFirstSound) {
+TEST_F(SoundSystemTest, StoredMuteHoldsFromTheFirstSound)
+{
     settingsFile_->AddDataAsBool("Sound", "Mute", true);
     Start();
     EXPECT_TRUE(sound_->IsMute());
@@ -238,7 +263,8 @@ TEST_F(SoundSystemTest, StoredMuteHoldsFromTheFirstSound) {
     EXPECT_TRUE(Music("Click.wav").mute);
 }
 
-TEST_F(SoundSystemTest, SetBGMusicIgnoresTheCurrentNameAndSetBGMusic2Restarts) {
+TEST_F(SoundSystemTest, SetBGMusicIgnoresTheCurrentNameAndSetBGMusic2Restarts)
+{
     Start();
     EXPECT_EQ(sound_->SetBGMusic("A.wav"), 0);
     ASSERT_NE(fake_->VoiceOf("A.wav"), nullptr);
@@ -266,7 +292,8 @@ TEST_F(SoundSystemTest, SetBGMusicIgnoresTheCurrentNameAndSetBGMusic2Restarts) {
     EXPECT_TRUE(sound_->ChannelActive(1));
 }
 
-TEST_F(SoundSystemTest, ReplacedMusicStreamIsReleasedButPlaysOn) {
+TEST_F(SoundSystemTest, ReplacedMusicStreamIsReleasedButPlaysOn)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
@@ -277,11 +304,13 @@ TEST_F(SoundSystemTest, ReplacedMusicStreamIsReleasedButPlaysOn) {
     EXPECT_TRUE(sound_->ChannelActive(1));
 }
 
-TEST_F(SoundSystemTest, ChannelNumbersOutsideTheTableDoNothing) {
+TEST_F(SoundSystemTest, ChannelNumbersOutsideTheTableDoNothing)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     FillEffectSlots();
-    for (int channel : {-1, 100, INT_MIN, INT_MAX}) {
+    for (int channel : {-1, 100, INT_MIN, INT_MAX})
+    {
         SCOPED_TRACE(channel);
         sound_->Pause(channel);
         sound_->Unpause(channel);
@@ -291,10 +320,11 @@ TEST_F(SoundSystemTest, ChannelNumbersOutsideTheTableDoNothing) {
     EXPECT_EQ(fake_->PlayingCount(), 99);
     EXPECT_TRUE(sound_->ChannelActive(0));
     EXPECT_TRUE(sound_->ChannelActive(99));
-    EXPECT_FALSE(sound_->ChannelActive(1));  // never used
+    EXPECT_FALSE(sound_->ChannelActive(1)); // never used
 }
 
-TEST_F(SoundSystemTest, PauseAllAndStopAllReachMusicAndEffects) {
+TEST_F(SoundSystemTest, PauseAllAndStopAllReachMusicAndEffects)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->PlaySoundEffect("Click.wav");
@@ -308,7 +338,8 @@ TEST_F(SoundSystemTest, PauseAllAndStopAllReachMusicAndEffects) {
     EXPECT_EQ(fake_->PlayingCount(), 0);
 }
 
-TEST_F(SoundSystemTest, SettingsRoundTrip) {
+TEST_F(SoundSystemTest, SettingsRoundTrip)
+{
     Start();
     sound_->SetBGMusic("A.wav");
     sound_->SetSfxVolume(0.25f);
@@ -330,7 +361,8 @@ TEST_F(SoundSystemTest, SettingsRoundTrip) {
     EXPECT_TRUE(Music("A.wav").mute);
 }
 
-TEST_F(SoundSystemTest, NaNLeavesVolumesAndFadesAlone) {
+TEST_F(SoundSystemTest, NaNLeavesVolumesAndFadesAlone)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Start();
     sound_->SetBGMusic("A.wav");
@@ -339,7 +371,8 @@ TEST_F(SoundSystemTest, NaNLeavesVolumesAndFadesAlone) {
     sound_->SetSfxVolume(nan);
     sound_->SetCrossFade(nan);
     sound_->SetPauseVolume(nan);
-    for (int frame = 0; frame < 4; ++frame) sound_->Update(0.5);
+    for (int frame = 0; frame < 4; ++frame)
+        sound_->Update(0.5);
     EXPECT_EQ(sound_->GetMusicVolume(), 0.75f);
     EXPECT_EQ(sound_->GetSfxVolume(), 1.0f);
     EXPECT_EQ(Music("A.wav").volume, 0.75f);
@@ -347,7 +380,8 @@ TEST_F(SoundSystemTest, NaNLeavesVolumesAndFadesAlone) {
     EXPECT_EQ(fake_->groupVolume, -1.0f);
 }
 
-TEST_F(SoundSystemTest, MusicFailuresAreReportedAndTheGameGoesOn) {
+TEST_F(SoundSystemTest, MusicFailuresAreReportedAndTheGameGoesOn)
+{
     Start();
     LogCapture capture;
     fake_->failLoadOf = "Broken.wav";
@@ -368,14 +402,15 @@ TEST_F(SoundSystemTest, MusicFailuresAreReportedAndTheGameGoesOn) {
     EXPECT_TRUE(sound_->ChannelActive(0));
 }
 
-TEST_F(SoundSystemTest, WithoutAnEffectsGroupTheEffectsVolumeDoesNothing) {
+TEST_F(SoundSystemTest, WithoutAnEffectsGroupTheEffectsVolumeDoesNothing)
+{
     auto device = std::make_unique<RecordingAudioDevice>();
     device->groupResult = AUDIO_ERR_DEVICE;
     fake_ = device.get();
     auto made = std::make_shared<std::unique_ptr<RecordingAudioDevice>>(std::move(device));
     LogCapture capture;
-    SoundSystem sound(*settingsFile_, [made]() -> std::unique_ptr<AudioDevice> { return std::move(*made); },
-                      scratch_.Path().c_str());
+    SoundSystem sound(
+        *settingsFile_, [made]() -> std::unique_ptr<AudioDevice> { return std::move(*made); }, scratch_.Path().c_str());
     sound.Initialize();
     EXPECT_TRUE(HasLine(capture, "Failed to create SFX sound group, error code: 8")) << capture.Text();
     sound.SetSfxVolume(0.5f);
@@ -385,15 +420,18 @@ TEST_F(SoundSystemTest, WithoutAnEffectsGroupTheEffectsVolumeDoesNothing) {
     EXPECT_TRUE(sound.ChannelActive(2));
 }
 
-class SilentState : public GameState {
+class SilentState : public GameState
+{
 public:
     void Update(double) override {}
 };
 
-TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName) {
-    CoreEngine engine;  // the state manager listens on the engine's dispatcher
+TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName)
+{
+    CoreEngine engine; // the state manager listens on the engine's dispatcher
     Start();
     GameStateManager states;
+    GameStateManager::SetStopAllSounds(&StopEverySound); // as the entry point wires it
     states.AddState(new SilentState, "Level");
     sound_->SetBGMusic("A.wav");
     sound_->SetBGMusic2("B.wav");
@@ -406,9 +444,11 @@ TEST_F(SoundSystemTest, GameStateSwitchStopsEveryChannelAndKeepsTheMusicName) {
     fake_->calls.clear();
     sound_->SetBGMusic("A.wav");
     EXPECT_TRUE(fake_->calls.empty());
+    GameStateManager::SetStopAllSounds(nullptr);
 }
 
-TEST_F(SoundSystemTest, GlobalPointerFollowsTheSystem) {
+TEST_F(SoundSystemTest, GlobalPointerFollowsTheSystem)
+{
     Start();
     EXPECT_EQ(g_SoundSystem, sound_.get());
     sound_.reset();
@@ -417,9 +457,11 @@ TEST_F(SoundSystemTest, GlobalPointerFollowsTheSystem) {
 
 using SoundSystemDeathTest = SoundSystemTest;
 
-TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport) {
+TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Row {
+    struct Row
+    {
         const char* name;
         bool noDevice;
         AudioResult initResult;
@@ -433,9 +475,11 @@ TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport) {
         {"an effect that cannot load", false, AUDIO_OK, "Click.wav",
          "ERROR: FMOD Error 7 occurred when trying to load: Click.wav, process will now end"},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
-        auto run = [&] {
+        auto run = [&]
+        {
             auto device = std::make_unique<RecordingAudioDevice>();
             device->initResult = row.initResult;
             device->failLoadOf = row.failLoadOf;
@@ -443,8 +487,10 @@ TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport) {
             bool noDevice = row.noDevice;
             SoundSystem sound(
                 *settingsFile_,
-                [made, noDevice]() -> std::unique_ptr<AudioDevice> {
-                    if (noDevice) return nullptr;
+                [made, noDevice]() -> std::unique_ptr<AudioDevice>
+                {
+                    if (noDevice)
+                        return nullptr;
                     return std::move(*made);
                 },
                 scratch_.Path().c_str());
@@ -454,4 +500,4 @@ TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport) {
     }
 }
 
-}  // namespace
+} // namespace

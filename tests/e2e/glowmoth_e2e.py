@@ -139,6 +139,19 @@ def run_game(fixture: str, timeout: float = 30.0, display: bool = False,
         )
 
 
+def fixture_over_repository_assets(case: unittest.TestCase, fixture: str,
+                                   folders=("Shaders", "Art")) -> pathlib.Path:
+    """A scratch copy of fixtures/<fixture> with the repository's own asset folders added (its
+    shaders, meshes and fonts), removed when the case ends; pass it to LiveGame as an absolute path."""
+    scratch = tempfile.TemporaryDirectory(prefix="glowmoth-e2e-assets-")
+    case.addCleanup(scratch.cleanup)
+    copy = pathlib.Path(scratch.name) / fixture
+    shutil.copytree(FIXTURES / fixture, copy)
+    for folder in folders:
+        shutil.copytree(REPOSITORY / "Assets" / folder, copy / "Assets" / folder)
+    return copy
+
+
 class GameTestCase(unittest.TestCase):
     """Base of the end-to-end cases: runs a fixture and checks what every run must hold."""
 

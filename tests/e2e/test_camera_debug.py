@@ -1,18 +1,13 @@
 """End-to-end: the camera moved by a script and the debug texts and hint it draws, read back from a
 screenshot of the X display (xwd)."""
 
-import pathlib
-import shutil
 import struct
 import subprocess
-import tempfile
 import unittest
 from typing import Callable, Tuple
 
-from glowmoth_e2e import EXECUTABLE, FIXTURES, GameTestCase
+from glowmoth_e2e import EXECUTABLE, GameTestCase, fixture_over_repository_assets
 from test_window_input import SCREEN, Desktop, LiveGame
-
-REPOSITORY_ASSETS = pathlib.Path(__file__).resolve().parents[2] / "Assets"
 
 Pixel = Tuple[int, int, int]
 
@@ -65,12 +60,7 @@ class CameraDebug(GameTestCase):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
         # The fixture's scripts over the repository's shaders, meshes and fonts.
-        scratch = tempfile.TemporaryDirectory(prefix="glowmoth-e2e-assets-")
-        self.addCleanup(scratch.cleanup)
-        self.fixture = pathlib.Path(scratch.name) / "camera_debug"
-        shutil.copytree(FIXTURES / "camera_debug", self.fixture)
-        for folder in ("Shaders", "Art"):
-            shutil.copytree(REPOSITORY_ASSETS / folder, self.fixture / "Assets" / folder)
+        self.fixture = fixture_over_repository_assets(self, "camera_debug")
 
     def screenshot(self) -> Screenshot:
         result = subprocess.run(["xwd", "-root", "-silent", "-display", self.desktop.display],

@@ -18,7 +18,8 @@ class ALSound;
 class ALSoundGroup;
 
 /// The real `AudioDevice`. Owns every voice, sound and group it hands out handles to.
-class ALAudioDevice final : public AudioDevice {
+class ALAudioDevice final : public AudioDevice
+{
 public:
     ALAudioDevice();
     /// A device that mixes into memory on request (`RenderSamples`) instead of playing.
@@ -57,7 +58,8 @@ public:
     void Release();
 
 private:
-    struct SoundSlot {
+    struct SoundSlot
+    {
         std::unique_ptr<ALSound> sound;
         uint32_t generation = 1;
     };
@@ -72,12 +74,12 @@ private:
 
     bool loopback_ = false;
     int loopbackRate_ = 0;
-    void* device_ = nullptr;   // ALCdevice*
-    void* context_ = nullptr;  // ALCcontext*
+    void* device_ = nullptr;  // ALCdevice*
+    void* context_ = nullptr; // ALCcontext*
     void* renderSamples_ = nullptr;
     std::vector<std::unique_ptr<ALChannel>> channels_;
     std::vector<SoundSlot> sounds_;
     std::vector<std::unique_ptr<ALSoundGroup>> groups_;
-    std::vector<int16_t> pcm_;       // one stream block, shared by every voice
-    std::vector<float> scratch_;     // one block of a file's frames before conversion
+    std::vector<int16_t> pcm_;   // one stream block, shared by every voice
+    std::vector<float> scratch_; // one block of a file's frames before conversion
 };

@@ -7,23 +7,32 @@
 
 #include <cmath>
 
-ALChannel::~ALChannel() { Destroy(); }
+ALChannel::~ALChannel()
+{
+    Destroy();
+}
 
-float ALChannel::ClampUnit(float value) {
-    if (!(value > 0.0f)) return 0.0f;  // NaN too
+float ALChannel::ClampUnit(float value)
+{
+    if (!(value > 0.0f))
+        return 0.0f; // NaN too
     return value < 1.0f ? value : 1.0f;
 }
 
-bool ALChannel::Create() {
+bool ALChannel::Create()
+{
     alGetError();
     alGenSources(1, &source_);
-    if (alGetError() != AL_NO_ERROR) {
+    if (alGetError() != AL_NO_ERROR)
+    {
         source_ = 0;
         return false;
     }
     alGenBuffers(STREAM_BLOCK_COUNT, streamBuffers_);
-    if (alGetError() != AL_NO_ERROR) {
-        for (unsigned& buffer : streamBuffers_) buffer = 0;
+    if (alGetError() != AL_NO_ERROR)
+    {
+        for (unsigned& buffer : streamBuffers_)
+            buffer = 0;
         Destroy();
         return false;
     }
@@ -33,22 +42,26 @@ bool ALChannel::Create() {
     return true;
 }
 
-void ALChannel::Destroy() {
-    if (source_ != 0) {
+void ALChannel::Destroy()
+{
+    if (source_ != 0)
+    {
         alSourceStop(source_);
         alSourcei(source_, AL_BUFFER, 0);
         alDeleteSources(1, &source_);
         source_ = 0;
     }
-    if (streamBuffers_[0] != 0) {
+    if (streamBuffers_[0] != 0)
+    {
         alDeleteBuffers(STREAM_BLOCK_COUNT, streamBuffers_);
-        for (unsigned& buffer : streamBuffers_) buffer = 0;
+        for (unsigned& buffer : streamBuffers_)
+            buffer = 0;
     }
     sound_ = nullptr;
 }
 
-AudioResult ALChannel::Start(ALSound* sound, bool paused, std::vector<int16_t>& pcm,
-                             std::vector<float>& scratch) {
+AudioResult ALChannel::Start(ALSound* sound, bool paused, std::vector<int16_t>& pcm, std::vector<float>& scratch)
+{
     Stop();
     ++generation_;
     paused_ = paused;
@@ -61,70 +74,94 @@ AudioResult ALChannel::Start(ALSound* sound, bool paused, std::vector<int16_t>& 
     alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
 
     sound_ = sound;
-    if (sound->IsStream()) {
+    if (sound->IsStream())
+    {
         int queued = 0;
-        if (sound->RewindStream()) {
-            for (unsigned buffer : streamBuffers_) {
-                if (streamDone_ || !FillBlock(buffer, pcm, scratch)) break;
+        if (sound->RewindStream())
+        {
+            for (unsigned buffer : streamBuffers_)
+            {
+                if (streamDone_ || !FillBlock(buffer, pcm, scratch))
+                    break;
                 ++queued;
             }
         }
-        if (queued == 0) {
+        if (queued == 0)
+        {
             sound_ = nullptr;
             return AUDIO_ERR_FILE_BAD;
         }
         alSourceQueueBuffers(source_, queued, streamBuffers_);
-    } else {
+    }
+    else
+    {
         alSourcei(source_, AL_BUFFER, static_cast<ALint>(sound->Buffer()));
     }
     ++sound->voiceCount;
     ApplyGain();
-    if (!paused_) alSourcePlay(source_);
+    if (!paused_)
+        alSourcePlay(source_);
     return AUDIO_OK;
 }
 
 // Fills one block; false when nothing could be read. Marks the stream done at the end of a
 // sound that does not loop; a file that fails returns false without marking it done.
-bool ALChannel::FillBlock(unsigned buffer, std::vector<int16_t>& pcm, std::vector<float>& scratch) {
+bool ALChannel::FillBlock(unsigned buffer, std::vector<int16_t>& pcm, std::vector<float>& scratch)
+{
     long frames = sound_->ReadStream(pcm.data(), STREAM_BLOCK_FRAMES, scratch);
-    if (frames < 0) return false;
-    if (frames < STREAM_BLOCK_FRAMES) streamDone_ = true;
-    if (frames == 0) return false;
+    if (frames < 0)
+        return false;
+    if (frames < STREAM_BLOCK_FRAMES)
+        streamDone_ = true;
+    if (frames == 0)
+        return false;
     alBufferData(buffer, sound_->Format(), pcm.data(),
                  static_cast<ALsizei>(frames * sound_->Channels() * sizeof(int16_t)), sound_->SampleRate());
     return true;
 }
 
-ALSound* ALChannel::Stop() {
+ALSound* ALChannel::Stop()
+{
     ALSound* sound = sound_;
-    if (!sound) return nullptr;
+    if (!sound)
+        return nullptr;
     alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);  // also unqueues every stream block
+    alSourcei(source_, AL_BUFFER, 0); // also unqueues every stream block
     --sound->voiceCount;
     sound_ = nullptr;
     return sound;
 }
 
-bool ALChannel::Poll(ALSound** ended) {
-    if (!sound_) return false;
+bool ALChannel::Poll(ALSound** ended)
+{
+    if (!sound_)
+        return false;
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) return true;
-    if (sound_->IsStream() && !streamDone_) return true;  // ran dry; `UpdateStream` restarts it
+    if (state != AL_STOPPED)
+        return true;
+    if (sound_->IsStream() && !streamDone_)
+        return true; // ran dry; `UpdateStream` restarts it
     *ended = Stop();
     return false;
 }
 
-void ALChannel::UpdateStream(std::vector<int16_t>& pcm, std::vector<float>& scratch, ALSound** ended) {
-    if (!sound_ || !sound_->IsStream()) return;
+void ALChannel::UpdateStream(std::vector<int16_t>& pcm, std::vector<float>& scratch, ALSound** ended)
+{
+    if (!sound_ || !sound_->IsStream())
+        return;
     ALint processed = 0;
     alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
-    for (; processed > 0; --processed) {
+    for (; processed > 0; --processed)
+    {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source_, 1, &buffer);
-        if (streamDone_) continue;
-        if (!FillBlock(buffer, pcm, scratch)) {
-            if (!streamDone_) {  // the file failed half-way
+        if (streamDone_)
+            continue;
+        if (!FillBlock(buffer, pcm, scratch))
+        {
+            if (!streamDone_)
+            { // the file failed half-way
                 *ended = Stop();
                 return;
             }
@@ -136,59 +173,78 @@ void ALChannel::UpdateStream(std::vector<int16_t>& pcm, std::vector<float>& scra
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    if (queued == 0 && streamDone_) {
+    if (queued == 0 && streamDone_)
+    {
         *ended = Stop();
         return;
     }
-    if (!paused_ && state != AL_PLAYING && queued > 0) alSourcePlay(source_);
+    if (!paused_ && state != AL_PLAYING && queued > 0)
+        alSourcePlay(source_);
 }
 
-void ALChannel::SetPaused(bool paused) {
-    if (!sound_ || paused == paused_) return;
+void ALChannel::SetPaused(bool paused)
+{
+    if (!sound_ || paused == paused_)
+        return;
     paused_ = paused;
-    if (paused) {
+    if (paused)
+    {
         alSourcePause(source_);
-    } else {
+    }
+    else
+    {
         alSourcePlay(source_);
     }
 }
 
-void ALChannel::SetMute(bool mute) {
+void ALChannel::SetMute(bool mute)
+{
     mute_ = mute;
     ApplyGain();
 }
 
-void ALChannel::SetVolume(float volume) {
+void ALChannel::SetVolume(float volume)
+{
     volume_ = ClampUnit(volume);
     ApplyGain();
 }
 
-void ALChannel::SetPosition(const AudioVector& position) {
+void ALChannel::SetPosition(const AudioVector& position)
+{
     position_ = position;
     // The game's space is left-handed with the listener facing +z; OpenAL's listener faces -z.
     alSource3f(source_, AL_POSITION, position.x, position.y, -position.z);
     ApplyGain();
 }
 
-void ALChannel::SetMinMaxDistance(float minDistance, float maxDistance) {
+void ALChannel::SetMinMaxDistance(float minDistance, float maxDistance)
+{
     minDistance_ = minDistance;
     maxDistance_ = maxDistance;
     ApplyGain();
 }
 
-float ALChannel::Gain() const {
-    if (!sound_ || mute_) return 0.0f;
+float ALChannel::Gain() const
+{
+    if (!sound_ || mute_)
+        return 0.0f;
     float gain = volume_;
-    if (sound_->group) gain *= sound_->group->Volume();
-    if (sound_->Is3D()) {
+    if (sound_->group)
+        gain *= sound_->group->Volume();
+    if (sound_->Is3D())
+    {
         double distance = std::sqrt(double(position_.x) * position_.x + double(position_.y) * position_.y +
                                     double(position_.z) * position_.z);
-        if (distance >= maxDistance_ && distance > minDistance_) return 0.0f;
-        if (distance > minDistance_) gain *= static_cast<float>((maxDistance_ - distance) / (maxDistance_ - minDistance_));
+        if (distance >= maxDistance_ && distance > minDistance_)
+            return 0.0f;
+        if (distance > minDistance_)
+            gain *= static_cast<float>((maxDistance_ - distance) / (maxDistance_ - minDistance_));
     }
     return ClampUnit(gain);
 }
 
-void ALChannel::ApplyGain() {
-    if (source_ != 0) alSourcef(source_, AL_GAIN, Gain());
+void ALChannel::ApplyGain()
+{
+    if (source_ != 0)
+        alSourcef(source_, AL_GAIN, Gain());
 }

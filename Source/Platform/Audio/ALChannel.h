@@ -14,7 +14,8 @@ constexpr int STREAM_BLOCK_COUNT = 4;
 /// One voice: an OpenAL source and the state of the sound it plays. The gain is worked out here
 /// (mute, volume, group volume, linear roll-off) because OpenAL's distance model is off; OpenAL
 /// only pans. Owned by `ALAudioDevice`, which hands out handles of slot and generation.
-class ALChannel {
+class ALChannel
+{
 public:
     ALChannel() = default;
     ALChannel(const ALChannel&) = delete;

@@ -11,7 +11,8 @@ class ALSoundGroup;
 /// One loaded sound: either a sample decoded whole into an OpenAL buffer, or an open file that
 /// voices stream from. Owned by `ALAudioDevice`; voices that play it count themselves in
 /// `voiceCount` so a released sound lives until the last of them lets go.
-class ALSound {
+class ALSound
+{
 public:
     ALSound() = default;
     ALSound(const ALSound&) = delete;
@@ -54,7 +55,7 @@ private:
     std::string name_;
     uint32_t mode_ = 0;
     unsigned buffer_ = 0;
-    void* file_ = nullptr;  // SNDFILE*, kept out of this header
+    void* file_ = nullptr; // SNDFILE*, kept out of this header
     int fileChannels_ = 0;
     int outChannels_ = 0;
     int sampleRate_ = 0;

@@ -2,6 +2,11 @@
 
 #include "Platform/Audio/ALChannel.h"
 
-ALSoundGroup::ALSoundGroup(const char* name) : name_(name ? name : "") {}
+ALSoundGroup::ALSoundGroup(const char* name) : name_(name ? name : "")
+{
+}
 
-void ALSoundGroup::SetVolume(float volume) { volume_ = ALChannel::ClampUnit(volume); }
+void ALSoundGroup::SetVolume(float volume)
+{
+    volume_ = ALChannel::ClampUnit(volume);
+}

@@ -4,7 +4,8 @@
 
 /// A named set of sounds whose volume scales every voice that plays one of them.
 /// Owned by `ALAudioDevice`.
-class ALSoundGroup {
+class ALSoundGroup
+{
 public:
     explicit ALSoundGroup(const char* name);
 

@@ -5,7 +5,8 @@
 /// The sound output the sound system talks to: a system that plays sounds on a fixed number of
 /// voices, with sound groups whose volume scales their sounds. `ALAudioDevice` is the real one;
 /// tests hand the sound system a recording fake. Main thread only.
-class AudioDevice {
+class AudioDevice
+{
 public:
     virtual ~AudioDevice();
 

@@ -12,42 +12,49 @@
 #include <filesystem>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr int RATE = 44100;
 constexpr uint32_t EFFECT_MODE = AUDIO_MODE_3D | AUDIO_MODE_3D_LINEARROLLOFF;
 constexpr uint32_t MUSIC_MODE = AUDIO_MODE_LOOP_NORMAL | AUDIO_MODE_2D;
 
-struct Levels {
+struct Levels
+{
     double left = 0.0;
     double right = 0.0;
 };
 
 // Mixes through OpenAL Soft's loopback device: no sound card, no real time.
-class ALAudioDeviceTest : public ::testing::Test {
+class ALAudioDeviceTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/glowmoth-audio-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         device_ = ALAudioDevice::CreateLoopback(RATE);
         ASSERT_EQ(device_->Init(100), AUDIO_OK);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         device_.reset();
         std::filesystem::remove_all(folder_);
     }
 
     std::string Path(const char* name) const { return folder_ + "/" + name; }
 
-    SoundHandle Effect(const char* name, double seconds = 0.5) {
+    SoundHandle Effect(const char* name, double seconds = 0.5)
+    {
         WriteToneWav(Path(name), seconds);
         SoundHandle sound;
         EXPECT_EQ(device_->CreateSound(Path(name).c_str(), EFFECT_MODE, &sound), AUDIO_OK);
         return sound;
     }
 
-    ChannelHandle Play(SoundHandle sound) {
+    ChannelHandle Play(SoundHandle sound)
+    {
         ChannelHandle channel;
         EXPECT_EQ(device_->PlaySound(sound, false, &channel), AUDIO_OK);
         return channel;
@@ -55,28 +62,34 @@ protected:
 
     // Renders `seconds` in blocks, updating the device between blocks as a frame would;
     // returns the RMS of each side over the last `tailSeconds`.
-    Levels Render(double seconds, double tailSeconds = -1.0) {
+    Levels Render(double seconds, double tailSeconds = -1.0)
+    {
         const int block = 1024;
         int total = static_cast<int>(seconds * RATE);
         int tailStart = tailSeconds < 0.0 ? 0 : total - static_cast<int>(tailSeconds * RATE);
         std::vector<float> samples(block * 2);
         double left = 0.0, right = 0.0;
         long counted = 0;
-        for (int done = 0; done < total; done += block) {
+        for (int done = 0; done < total; done += block)
+        {
             device_->Update();
             EXPECT_TRUE(device_->RenderSamples(samples.data(), block));
-            for (int i = 0; i < block; ++i) {
-                if (done + i < tailStart) continue;
+            for (int i = 0; i < block; ++i)
+            {
+                if (done + i < tailStart)
+                    continue;
                 left += double(samples[2 * i]) * samples[2 * i];
                 right += double(samples[2 * i + 1]) * samples[2 * i + 1];
                 ++counted;
             }
         }
-        if (counted == 0) return {};
+        if (counted == 0)
+            return {};
         return {std::sqrt(left / counted), std::sqrt(right / counted)};
     }
 
-    bool Playing(ChannelHandle channel) {
+    bool Playing(ChannelHandle channel)
+    {
         bool playing = true;
         device_->IsPlaying(channel, &playing);
         return playing;
@@ -86,11 +99,13 @@ protected:
     std::unique_ptr<ALAudioDevice> device_;
 };
 
-TEST_F(ALAudioDeviceTest, PositionPansAndMaxDistanceSilences) {
-    struct Row {
+TEST_F(ALAudioDeviceTest, PositionPansAndMaxDistanceSilences)
+{
+    struct Row
+    {
         const char* name;
         AudioVector position;
-        int side;  // -1 louder left, +1 louder right, 0 even, 2 silent
+        int side; // -1 louder left, +1 louder right, 0 even, 2 silent
     };
     const Row rows[] = {
         {"at the listener", {0, 0, 0}, 0},
@@ -102,30 +117,41 @@ TEST_F(ALAudioDeviceTest, PositionPansAndMaxDistanceSilences) {
         {"far away", {0, 0, -1e30f}, 2},
     };
     SoundHandle sound = Effect("Tone.wav", 2.0);
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         ChannelHandle channel = Play(sound);
         ASSERT_EQ(device_->Set3DAttributes(channel, &row.position, nullptr), AUDIO_OK);
         ASSERT_EQ(device_->Set3DMinMaxDistance(channel, 10000, 10000), AUDIO_OK);
         Levels levels = Render(0.1);
-        if (row.side == 2) {
+        if (row.side == 2)
+        {
             EXPECT_LT(levels.left + levels.right, 1e-4);
-        } else {
+        }
+        else
+        {
             EXPECT_GT(levels.left + levels.right, 0.05);
         }
-        if (row.side == +1) {
+        if (row.side == +1)
+        {
             EXPECT_GT(levels.right, 1.5 * levels.left);
-        } else if (row.side == -1) {
+        }
+        else if (row.side == -1)
+        {
             EXPECT_GT(levels.left, 1.5 * levels.right);
-        } else if (row.side == 0) {
+        }
+        else if (row.side == 0)
+        {
             EXPECT_NEAR(levels.left, levels.right, 0.05 * levels.left);
         }
         device_->Stop(channel);
     }
 }
 
-TEST_F(ALAudioDeviceTest, GainCombinesMuteVolumeGroupAndLinearRollOff) {
-    struct Row {
+TEST_F(ALAudioDeviceTest, GainCombinesMuteVolumeGroupAndLinearRollOff)
+{
+    struct Row
+    {
         const char* name;
         bool mute;
         float volume;
@@ -151,7 +177,8 @@ TEST_F(ALAudioDeviceTest, GainCombinesMuteVolumeGroupAndLinearRollOff) {
     ASSERT_EQ(device_->CreateSoundGroup("SFX", &group), AUDIO_OK);
     SoundHandle sound = Effect("Tone.wav", 2.0);
     ASSERT_EQ(device_->SetSoundGroup(sound, group), AUDIO_OK);
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         ChannelHandle channel = Play(sound);
         AudioVector position{0, 0, row.distance};
@@ -165,7 +192,8 @@ TEST_F(ALAudioDeviceTest, GainCombinesMuteVolumeGroupAndLinearRollOff) {
     }
 }
 
-TEST_F(ALAudioDeviceTest, MuteAndGroupVolumeReachTheOutput) {
+TEST_F(ALAudioDeviceTest, MuteAndGroupVolumeReachTheOutput)
+{
     SoundGroupHandle group;
     ASSERT_EQ(device_->CreateSoundGroup("SFX", &group), AUDIO_OK);
     SoundHandle sound = Effect("Tone.wav", 2.0);
@@ -174,7 +202,7 @@ TEST_F(ALAudioDeviceTest, MuteAndGroupVolumeReachTheOutput) {
     double full = Render(0.1).left;
     ASSERT_GT(full, 0.05);
 
-    device_->SetGroupVolume(group, 0.5f);  // applies to a voice that is already playing
+    device_->SetGroupVolume(group, 0.5f); // applies to a voice that is already playing
     EXPECT_NEAR(Render(0.1, 0.05).left, full * 0.5, full * 0.05);
     device_->SetMute(channel, true);
     EXPECT_LT(Render(0.1, 0.05).left, 1e-4);
@@ -183,7 +211,8 @@ TEST_F(ALAudioDeviceTest, MuteAndGroupVolumeReachTheOutput) {
     EXPECT_NEAR(Render(0.1, 0.05).left, full * 0.5, full * 0.05);
 }
 
-TEST_F(ALAudioDeviceTest, LoopingStreamPlaysPastItsLengthAndOneShotStreamEnds) {
+TEST_F(ALAudioDeviceTest, LoopingStreamPlaysPastItsLengthAndOneShotStreamEnds)
+{
     WriteToneWav(Path("Loop.wav"), 0.2, RATE, 2);
     SoundHandle looping, once;
     ASSERT_EQ(device_->CreateStream(Path("Loop.wav").c_str(), MUSIC_MODE, &looping), AUDIO_OK);
@@ -200,7 +229,8 @@ TEST_F(ALAudioDeviceTest, LoopingStreamPlaysPastItsLengthAndOneShotStreamEnds) {
     EXPECT_NEAR(tail.right, 0.354, 0.03);
 }
 
-TEST_F(ALAudioDeviceTest, PausedOneShotStillCountsAsPlaying) {
+TEST_F(ALAudioDeviceTest, PausedOneShotStillCountsAsPlaying)
+{
     SoundHandle sound = Effect("Short.wav", 0.1);
     ChannelHandle channel = Play(sound);
     ASSERT_EQ(device_->SetPaused(channel, true), AUDIO_OK);
@@ -211,7 +241,8 @@ TEST_F(ALAudioDeviceTest, PausedOneShotStillCountsAsPlaying) {
     EXPECT_FALSE(Playing(channel));
 }
 
-TEST_F(ALAudioDeviceTest, StaleHandleNeverTouchesTheNewerSoundOnItsVoice) {
+TEST_F(ALAudioDeviceTest, StaleHandleNeverTouchesTheNewerSoundOnItsVoice)
+{
     SoundHandle shortSound = Effect("Short.wav", 0.05);
     SoundHandle longSound = Effect("Long.wav", 2.0);
     ChannelHandle old = Play(shortSound);
@@ -221,7 +252,7 @@ TEST_F(ALAudioDeviceTest, StaleHandleNeverTouchesTheNewerSoundOnItsVoice) {
     EXPECT_FALSE(playing);
 
     ChannelHandle current = Play(longSound);
-    ASSERT_EQ(current.slot, old.slot);  // the same voice, so the generation is what tells them apart
+    ASSERT_EQ(current.slot, old.slot); // the same voice, so the generation is what tells them apart
     const AudioVector position{1, 2, 3};
     EXPECT_EQ(device_->Stop(old), AUDIO_ERR_INVALID_HANDLE);
     EXPECT_EQ(device_->SetPaused(old, true), AUDIO_ERR_INVALID_HANDLE);
@@ -237,7 +268,8 @@ TEST_F(ALAudioDeviceTest, StaleHandleNeverTouchesTheNewerSoundOnItsVoice) {
     EXPECT_EQ(device_->Stop(current), AUDIO_ERR_INVALID_HANDLE);
 }
 
-TEST_F(ALAudioDeviceTest, ReleasedStreamPlaysOnUntilItsVoiceStops) {
+TEST_F(ALAudioDeviceTest, ReleasedStreamPlaysOnUntilItsVoiceStops)
+{
     WriteToneWav(Path("Music.wav"), 0.5, RATE, 2);
     SoundHandle stream;
     ASSERT_EQ(device_->CreateStream(Path("Music.wav").c_str(), MUSIC_MODE, &stream), AUDIO_OK);
@@ -253,7 +285,8 @@ TEST_F(ALAudioDeviceTest, ReleasedStreamPlaysOnUntilItsVoiceStops) {
     EXPECT_EQ(device_->ReleaseSound(stream), AUDIO_ERR_INVALID_HANDLE);
 }
 
-TEST_F(ALAudioDeviceTest, ReplayingAStreamRestartsItOnOneVoice) {
+TEST_F(ALAudioDeviceTest, ReplayingAStreamRestartsItOnOneVoice)
+{
     WriteToneWav(Path("Music.wav"), 0.5, RATE, 2);
     SoundHandle stream;
     ASSERT_EQ(device_->CreateStream(Path("Music.wav").c_str(), MUSIC_MODE, &stream), AUDIO_OK);
@@ -264,18 +297,20 @@ TEST_F(ALAudioDeviceTest, ReplayingAStreamRestartsItOnOneVoice) {
     EXPECT_TRUE(Playing(second));
 }
 
-TEST_F(ALAudioDeviceTest, StreamWhoseFileFailsHalfWayStops) {
+TEST_F(ALAudioDeviceTest, StreamWhoseFileFailsHalfWayStops)
+{
     WriteToneWav(Path("Music.wav"), 2.0, RATE, 2);
     SoundHandle stream;
     ASSERT_EQ(device_->CreateStream(Path("Music.wav").c_str(), MUSIC_MODE, &stream), AUDIO_OK);
     ChannelHandle channel = Play(stream);
-    ASSERT_EQ(truncate(Path("Music.wav").c_str(), 44), 0);  // the data vanishes under the reader
+    ASSERT_EQ(truncate(Path("Music.wav").c_str(), 44), 0); // the data vanishes under the reader
     Render(1.5);
     EXPECT_FALSE(Playing(channel));
     EXPECT_LT(Render(0.1).left, 1e-4);
 }
 
-TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused) {
+TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused)
+{
     WriteToneWav(Path("Whole.wav"), 0.5);
     std::string whole = ReadBytes(Path("Whole.wav"));
     WriteBytes(Path("Truncated.wav"), whole.substr(0, whole.size() / 2));
@@ -283,7 +318,8 @@ TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused) {
     WriteBytes(Path("Garbage.wav"), std::string(400, 'x'));
     WriteBytes(Path("Empty.wav"), "");
     std::filesystem::create_directory(Path("Folder.wav"));
-    struct Row {
+    struct Row
+    {
         const char* name;
         AudioResult sample;
         AudioResult stream;
@@ -297,7 +333,8 @@ TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused) {
         {"Folder.wav", AUDIO_ERR_FILE_NOT_FOUND, AUDIO_ERR_FILE_NOT_FOUND},
         {"Missing.wav", AUDIO_ERR_FILE_NOT_FOUND, AUDIO_ERR_FILE_NOT_FOUND},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         SoundHandle sound{7, 7};
         EXPECT_EQ(device_->CreateSound(Path(row.name).c_str(), EFFECT_MODE, &sound), row.sample);
@@ -307,8 +344,10 @@ TEST_F(ALAudioDeviceTest, BrokenFilesAreRefused) {
     }
 }
 
-TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams) {
-    struct Row {
+TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams)
+{
+    struct Row
+    {
         const char* name;
         int format;
     };
@@ -318,7 +357,8 @@ TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams) {
         {"Tone.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
         {"Tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         SF_INFO info{};
         info.samplerate = 48000;
@@ -327,7 +367,8 @@ TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams) {
         SNDFILE* file = sf_open(Path(row.name).c_str(), SFM_WRITE, &info);
         ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
         std::vector<float> tone(2 * 24000);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(2.0f * float(M_PI) * 440.0f * (i / 2) / 48000.0f);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.5f * std::sin(2.0f * float(M_PI) * 440.0f * (i / 2) / 48000.0f);
         sf_writef_float(file, tone.data(), 24000);
         sf_close(file);
 
@@ -338,13 +379,14 @@ TEST_F(ALAudioDeviceTest, CompressedFormatsPlayAsSamplesAndLoopAsStreams) {
         EXPECT_GT(Render(0.2).left, 0.1);
         device_->Stop(once);
         ChannelHandle looping = Play(stream);
-        EXPECT_GT(Render(1.5, 0.3).left, 0.1);  // well past the 0.5 s of the file
+        EXPECT_GT(Render(1.5, 0.3).left, 0.1); // well past the 0.5 s of the file
         EXPECT_TRUE(Playing(looping));
         device_->Stop(looping);
     }
 }
 
-TEST_F(ALAudioDeviceTest, SoundNameIsTheFileNameCutToTheBuffer) {
+TEST_F(ALAudioDeviceTest, SoundNameIsTheFileNameCutToTheBuffer)
+{
     SoundHandle sound = Effect("MenuClick.wav");
     char name[AUDIO_SOUND_NAME_MAX];
     ASSERT_EQ(device_->GetSoundName(sound, name, sizeof name), AUDIO_OK);
@@ -354,24 +396,28 @@ TEST_F(ALAudioDeviceTest, SoundNameIsTheFileNameCutToTheBuffer) {
     EXPECT_STREQ(small, "Menu");
 }
 
-TEST_F(ALAudioDeviceTest, AbsurdPlacementIsRefusedAndLeavesTheVoiceAsItWas) {
+TEST_F(ALAudioDeviceTest, AbsurdPlacementIsRefusedAndLeavesTheVoiceAsItWas)
+{
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     SoundHandle sound = Effect("Tone.wav", 2.0);
     ChannelHandle channel = Play(sound);
     const AudioVector positions[] = {{nan, 0, 0}, {0, inf, 0}, {0, 0, -inf}};
-    for (const AudioVector& position : positions) {
+    for (const AudioVector& position : positions)
+    {
         EXPECT_EQ(device_->Set3DAttributes(channel, &position, nullptr), AUDIO_ERR_INVALID_PARAM);
     }
     const float distances[][2] = {{-1, 10}, {10, 5}, {nan, 10}, {1, nan}, {1, inf}};
-    for (const auto& pair : distances) {
+    for (const auto& pair : distances)
+    {
         EXPECT_EQ(device_->Set3DMinMaxDistance(channel, pair[0], pair[1]), AUDIO_ERR_INVALID_PARAM);
     }
     EXPECT_FLOAT_EQ(device_->ChannelGain(channel), 1.0f);
     EXPECT_GT(Render(0.1).left, 0.05);
 }
 
-TEST_F(ALAudioDeviceTest, RunsOutOfVoicesCleanly) {
+TEST_F(ALAudioDeviceTest, RunsOutOfVoicesCleanly)
+{
     auto small = ALAudioDevice::CreateLoopback(RATE);
     device_.reset();
     ASSERT_EQ(small->Init(2), AUDIO_OK);
@@ -387,14 +433,17 @@ TEST_F(ALAudioDeviceTest, RunsOutOfVoicesCleanly) {
     EXPECT_EQ(small->PlaySound(sound, false, &channels[2]), AUDIO_OK);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // OpenAL Soft reads ALSOFT_DRIVERS once per process, so each case runs in a child process.
-TEST(ALAudioDeviceOutputTest, OpensTheConfiguredOutputOrFailsWithoutOne) {
+TEST(ALAudioDeviceOutputTest, OpensTheConfiguredOutputOrFailsWithoutOne)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Row {
+    struct Row
+    {
         const char* drivers;
         AudioResult expected;
     };
@@ -404,7 +453,8 @@ TEST(ALAudioDeviceOutputTest, OpensTheConfiguredOutputOrFailsWithoutOne) {
     };
     const char* saved = std::getenv("ALSOFT_DRIVERS");
     std::string previous = saved ? saved : "";
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.drivers);
         setenv("ALSOFT_DRIVERS", row.drivers, 1);
         EXPECT_EXIT(
@@ -414,11 +464,14 @@ TEST(ALAudioDeviceOutputTest, OpensTheConfiguredOutputOrFailsWithoutOne) {
             },
             ::testing::ExitedWithCode(row.expected), "");
     }
-    if (saved) {
+    if (saved)
+    {
         setenv("ALSOFT_DRIVERS", previous.c_str(), 1);
-    } else {
+    }
+    else
+    {
         unsetenv("ALSOFT_DRIVERS");
     }
 }
 
-}  // namespace
+} // namespace

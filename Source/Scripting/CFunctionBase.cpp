@@ -1,4 +1,4 @@
-#include "ScriptBinding/CFunctionBase.h"
+#include "Scripting/CFunctionBase.h"
 
 #include "Core/Log.h"
 

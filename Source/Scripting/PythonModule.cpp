@@ -1,6 +1,8 @@
-#include "ScriptBinding/PythonModule.h"
+#include "Scripting/PythonModule.h"
 
+#include "Core/Log.h"
 #include "Core/String.h"
+#include "Scripting/CFunctionBase.h"
 
 PythonModule::PythonModule(const char* name, InitFunction initFunction)
     : methods_(1, PyMethodDef{nullptr, nullptr, 0, nullptr}),

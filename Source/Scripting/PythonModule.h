@@ -4,12 +4,19 @@
 #include <Python.h>
 
 #include "Core/HashMap.h"
-#include "Core/Log.h"
-#include "ScriptBinding/CFunction.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+namespace PythonFunctionBind
+{
+class CFunctionBase;
+template<class Signature>
+class CFunction;
+template<class Signature>
+struct SignatureTraits;
+} // namespace PythonFunctionBind
 
 /// One engine script module: the method table the interpreter reads, the bound-function descriptors by
 /// function-name hash, the module definition and, once imported, the module object. Owned by the script
@@ -25,7 +32,8 @@ public:
     PythonModule(const PythonModule&) = delete;
     PythonModule& operator=(const PythonModule&) = delete;
 
-    /// Registers a member function called on `object`. A parameter type without a script letter leaves
+    /// Registers a member function called on `object` (defined in ScriptBinding/PythonModuleFunctions.h,
+    /// with the binding templates it needs). A parameter type without a script letter leaves
     /// the function out, completing the descriptor's error line with "<Module>.<name>".
     template<class Signature>
     void AddFunction(const char* name, PyCFunction entryPoint, Signature function,
@@ -71,42 +79,3 @@ private:
     PyObject* moduleObject_ = nullptr;
     bool methodsFixed_ = false;
 };
-
-template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function,
-                               typename PythonFunctionBind::CFunction<Signature>::Object* object)
-    requires PythonFunctionBind::SignatureTraits<Signature>::isMember
-{
-    if (!AcceptsFunctions(name))
-        return;
-    PythonFunctionBind::CFunctionBase* descriptor = nullptr;
-    try
-    {
-        descriptor = new PythonFunctionBind::CFunction<Signature>(function, object);
-    }
-    catch (int)
-    {
-        LogLine("%s.%s", name_, name);
-        return;
-    }
-    Register(name, entryPoint, descriptor);
-}
-
-template<class Signature>
-void PythonModule::AddFunction(const char* name, PyCFunction entryPoint, Signature function)
-    requires(!PythonFunctionBind::SignatureTraits<Signature>::isMember)
-{
-    if (!AcceptsFunctions(name))
-        return;
-    PythonFunctionBind::CFunctionBase* descriptor = nullptr;
-    try
-    {
-        descriptor = new PythonFunctionBind::CFunction<Signature>(function);
-    }
-    catch (int)
-    {
-        LogLine("%s.%s", name_, name);
-        return;
-    }
-    Register(name, entryPoint, descriptor);
-}
