@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         const size_t channels = static_cast<size_t>(sound.channels);
-        if (channels < 1 || channels > 2 || (mono && channels != 1) || sound.sampleRate < 1 ||
-            sound.pcm.empty() || sound.pcm.size() % channels != 0 ||
-            sound.pcm.size() * sizeof(int16_t) > SoundFile::MAX_DECODED_BYTES)
+        if (channels < 1 || channels > 2 || (mono && channels != 1) || sound.sampleRate < 1 || sound.pcm.empty() ||
+            sound.pcm.size() % channels != 0 || sound.pcm.size() * sizeof(int16_t) > SoundFile::MAX_DECODED_BYTES)
             std::abort();
     }
     return 0;

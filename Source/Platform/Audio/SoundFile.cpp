@@ -70,8 +70,10 @@ uint32_t ReadLE32(const uint8_t* bytes)
 
 int16_t SampleToPcm(float sample)
 {
-    if (!(sample > -1.0f)) return sample < 0.0f ? -32767 : 0; // NaN gives silence
-    if (sample >= 1.0f) return 32767;
+    if (!(sample > -1.0f))
+        return sample < 0.0f ? -32767 : 0; // NaN gives silence
+    if (sample >= 1.0f)
+        return 32767;
     return static_cast<int16_t>(std::lrint(sample * 32767.0f));
 }
 } // namespace
@@ -81,7 +83,8 @@ bool SoundFile::Decode(const uint8_t* bytes, size_t size, bool mixToMono, Decode
     out = DecodedSound();
     if (bytes == nullptr)
         size = 0;
-    const ByteSource source = [bytes, size](uint64_t offset, uint8_t* to, size_t n) {
+    const ByteSource source = [bytes, size](uint64_t offset, uint8_t* to, size_t n)
+    {
         if (offset > size || n > size - offset)
             return false;
         std::memcpy(to, bytes + offset, n);

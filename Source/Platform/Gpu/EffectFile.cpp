@@ -23,12 +23,9 @@ struct TypeRow
 };
 
 constexpr TypeRow TYPE_ROWS[] = {
-    {"float", EffectParameterType::Float, 1, "float"},
-    {"float2", EffectParameterType::Float2, 2, "vec2"},
-    {"float3", EffectParameterType::Float3, 3, "vec3"},
-    {"float4", EffectParameterType::Float4, 4, "vec4"},
-    {"float4x4", EffectParameterType::Float4x4, 16, "mat4"},
-    {"texture", EffectParameterType::Texture, 0, "sampler2D"},
+    {"float", EffectParameterType::Float, 1, "float"},       {"float2", EffectParameterType::Float2, 2, "vec2"},
+    {"float3", EffectParameterType::Float3, 3, "vec3"},      {"float4", EffectParameterType::Float4, 4, "vec4"},
+    {"float4x4", EffectParameterType::Float4x4, 16, "mat4"}, {"texture", EffectParameterType::Texture, 0, "sampler2D"},
 };
 static_assert(std::size(TYPE_ROWS) == static_cast<size_t>(EffectParameterType::Texture) + 1,
               "one row per parameter type, in enum order");
@@ -38,7 +35,7 @@ const TypeRow& RowOf(EffectParameterType type)
     return TYPE_ROWS[static_cast<size_t>(type)];
 }
 
-template <class E>
+template<class E>
 struct NameRow
 {
     const char* name;
@@ -46,16 +43,18 @@ struct NameRow
 };
 
 constexpr NameRow<DepthFunc> DEPTH_FUNCS[] = {
-    {"never", DepthFunc::Never},     {"less", DepthFunc::Less},
-    {"equal", DepthFunc::Equal},     {"lessequal", DepthFunc::LessEqual},
-    {"greater", DepthFunc::Greater}, {"notequal", DepthFunc::NotEqual},
-    {"greaterequal", DepthFunc::GreaterEqual}, {"always", DepthFunc::Always},
+    {"never", DepthFunc::Never},
+    {"less", DepthFunc::Less},
+    {"equal", DepthFunc::Equal},
+    {"lessequal", DepthFunc::LessEqual},
+    {"greater", DepthFunc::Greater},
+    {"notequal", DepthFunc::NotEqual},
+    {"greaterequal", DepthFunc::GreaterEqual},
+    {"always", DepthFunc::Always},
 };
 constexpr NameRow<BlendMode> BLEND_MODES[] = {
-    {"none", BlendMode::None},
-    {"alpha", BlendMode::Alpha},
-    {"additive", BlendMode::Additive},
-    {"alphaadditive", BlendMode::AlphaAdditive},
+    {"none", BlendMode::None},         {"alpha", BlendMode::Alpha},
+    {"additive", BlendMode::Additive}, {"alphaadditive", BlendMode::AlphaAdditive},
     {"multiply", BlendMode::Multiply},
 };
 constexpr NameRow<CullMode> CULL_MODES[] = {
@@ -73,7 +72,7 @@ constexpr NameRow<TextureAddress> ADDRESSES[] = {
     {"mirror", TextureAddress::Mirror},
 };
 
-template <class E, size_t N>
+template<class E, size_t N>
 bool FindByName(const NameRow<E> (&rows)[N], const char* name, E& out)
 {
     for (const auto& row : rows)
@@ -183,7 +182,8 @@ bool ParseParameter(const TiXmlElement* element, EffectParameterDesc& out, std::
             ok = FindByName(ADDRESSES, a->Value(), out.address);
         if (!ok)
         {
-            error = At(element, "Parameter \"" + out.name + "\": bad attribute " + attribute + "=\"" + a->Value() + "\"");
+            error =
+                At(element, "Parameter \"" + out.name + "\": bad attribute " + attribute + "=\"" + a->Value() + "\"");
             return false;
         }
     }
@@ -283,7 +283,8 @@ bool ParsePass(const TiXmlElement* element, EffectPassDesc& pass, std::string& e
     if (const char* name = element->Attribute("name"))
         pass.name = name;
     bool hasState = false;
-    for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+    for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
     {
         const std::string tag = child->Value();
         if (tag == "State")

@@ -56,9 +56,31 @@ enum class EffectParameterType
 /// Bytes a value of the type takes (0 for Texture, which is set as a texture, never as bytes).
 uint32_t EffectParameterSize(EffectParameterType type);
 
-enum class DepthFunc { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
-enum class BlendMode { None, Alpha, Additive, AlphaAdditive, Multiply };
-enum class CullMode { None, Clockwise, CounterClockwise };
+enum class DepthFunc
+{
+    Never,
+    Less,
+    Equal,
+    LessEqual,
+    Greater,
+    NotEqual,
+    GreaterEqual,
+    Always
+};
+enum class BlendMode
+{
+    None,
+    Alpha,
+    Additive,
+    AlphaAdditive,
+    Multiply
+};
+enum class CullMode
+{
+    None,
+    Clockwise,
+    CounterClockwise
+};
 
 constexpr uint8_t COLOR_WRITE_RED = 0x1;
 constexpr uint8_t COLOR_WRITE_GREEN = 0x2;
@@ -91,7 +113,7 @@ struct EffectPassDesc
     EffectPassState state;
     std::string vertexSource;
     std::string fragmentSource;
-    int vertexLine = 0;   ///< the file line the vertex source starts on, for compile messages
+    int vertexLine = 0; ///< the file line the vertex source starts on, for compile messages
     int fragmentLine = 0;
 };
 

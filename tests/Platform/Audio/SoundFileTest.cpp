@@ -11,7 +11,8 @@ namespace
 // A 16-bit PCM WAV whose every sample of frame i is i (on every channel).
 std::string Wav(int channels, uint32_t frames, uint32_t claimedDataBytes = 0)
 {
-    auto le = [](std::string& out, uint32_t v, int bytes) {
+    auto le = [](std::string& out, uint32_t v, int bytes)
+    {
         for (int i = 0; i < bytes; ++i)
             out.push_back(char((v >> (8 * i)) & 0xFF));
     };
