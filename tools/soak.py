@@ -9,7 +9,9 @@ logs the times between frames.
 The run fails on: any ERROR or WARNING line or traceback, the game ending before the time is up or
 not ending cleanly when asked to, no frame for 5 seconds, resident memory growing by more than 5%
 from the end of the first minute (of the first 30 seconds, for runs under two minutes) to the end,
-or a median frame time in the last such window above 1.2 times that of the first.
+or a median frame time in the last such window above 1.2 times that of the first. The frame time
+compared is the CPU time the game spends per frame: llvmpipe draws on the CPU, so on a shared
+machine the wall time between frames follows the load of everything else; both are reported.
 """
 import argparse
 import os
@@ -83,7 +85,7 @@ class Game:
         self.process = subprocess.Popen([str(EXECUTABLE)], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.started = time.monotonic()
-        self.frames = []  # (seconds since start, frame time in ms)
+        self.frames = []  # (seconds since start, wall ms, CPU ms) per frame
         self.last_frame_line = None
         self.lines = []
         self.lock = threading.Lock()
@@ -95,7 +97,9 @@ class Game:
             now = time.monotonic() - self.started
             with self.lock:
                 if line.startswith("SOAK frames "):
-                    self.frames.extend((now, float(t)) for t in line.split()[2:])
+                    for pair in line.split()[2:]:
+                        wall, cpu = pair.split("/")
+                        self.frames.append((now, float(wall), float(cpu)))
                     self.last_frame_line = now
                 else:
                     self.lines.append(line.rstrip("\n"))
@@ -227,27 +231,27 @@ def check_figures(seconds, samples, frames):
         print("soak: RSS growth from %.0f s to the end: %+.2f%%" % (window, growth * 100))
         if growth > RSS_GROWTH_LIMIT:
             failures.append("RSS grew by %.2f%% after %.0f s" % (growth * 100, window))
-    times = [ms for _, ms in frames]
-    if not times:
+    if not frames:
         return failures + ["no frame times were logged"]
-    print("soak: %d frames; frame time median %.2f ms, 99th percentile %.2f ms, longest %.2f ms"
-          % (len(times), statistics.median(times), percentile(times, 0.99), max(times)))
-    minutes = ["%.1f" % statistics.median([ms for t, ms in frames if m * 60 <= t < (m + 1) * 60])
-               for m in range(int(frames[-1][0] // 60) + 1) if any(m * 60 <= t < (m + 1) * 60 for t, _ in frames)]
-    print("soak: frame time median per minute (ms): " + " ".join(minutes))
-    # llvmpipe draws on the CPU: a busy machine shows in the frame times.
+    for name, column in (("wall", 1), ("CPU", 2)):
+        times = [frame[column] for frame in frames]
+        minutes = [statistics.median([f[column] for f in frames if m * 60 <= f[0] < (m + 1) * 60])
+                   for m in range(int(frames[-1][0] // 60) + 1) if any(m * 60 <= f[0] < (m + 1) * 60 for f in frames)]
+        print("soak: %d frames; %s time per frame median %.2f ms, 99th percentile %.2f ms, longest %.2f ms"
+              % (len(times), name, statistics.median(times), percentile(times, 0.99), max(times)))
+        print("soak: %s time per frame, median per minute (ms): %s" % (name, " ".join("%.1f" % m for m in minutes)))
     print("soak: load average at the end: %.1f on %d cores" % (os.getloadavg()[0], os.cpu_count()))
-    if max(times) > HANG_SECONDS * 1000:
-        failures.append("a frame took %.1f s" % (max(times) / 1000))
+    longest = max(frame[1] for frame in frames)
+    if longest > HANG_SECONDS * 1000:
+        failures.append("a frame took %.1f s" % (longest / 1000))
     last_at = frames[-1][0]
-    first = [ms for t, ms in frames if t <= frames[0][0] + window]
-    last = [ms for t, ms in frames if t >= last_at - window]
-    if first and last:
-        ratio = statistics.median(last) / statistics.median(first)
-        print("soak: frame time median, first %.0f s %.2f ms, last %.0f s %.2f ms (x%.2f)"
-              % (window, statistics.median(first), window, statistics.median(last), ratio))
-        if ratio > FRAME_TIME_LIMIT:
-            failures.append("the median frame time rose by x%.2f" % ratio)
+    first = [f[2] for f in frames if f[0] <= frames[0][0] + window]
+    last = [f[2] for f in frames if f[0] >= last_at - window]
+    ratio = statistics.median(last) / statistics.median(first)
+    print("soak: CPU time per frame median, first %.0f s %.2f ms, last %.0f s %.2f ms (x%.2f)"
+          % (window, statistics.median(first), window, statistics.median(last), ratio))
+    if ratio > FRAME_TIME_LIMIT:
+        failures.append("the median CPU time per frame rose by x%.2f" % ratio)
     return failures
 
 
