@@ -26,6 +26,7 @@
 #include "Scripting/PyGOComponent.h"
 #include "Scripting/PythonSystem.h"
 #include "Sound/SoundSystem.h"
+#include "UI/UISystem.h"
 
 int main()
 {
@@ -96,6 +97,9 @@ int main()
         delete engine;
         return 1;
     }
+
+    // Step 13: the UI effect prototypes, into the UI system the renderer created.
+    RegisterUIEffects();
 
     // Step 14: the script host, holding the script modules' records. Not added yet.
     PythonSystem* pythonSystem = new PythonSystem();

@@ -51,3 +51,14 @@ inline double TimeBenchFrames(benchmark::State& state, Graphics& graphics, doubl
     state.counters["allocs_per_frame"] = double(allocations) / count;
     return ms;
 }
+
+/// What each of `count` items adds to the frame: ms_per_<item> and per_<item>_to_empty.
+inline void ReportPerItem(benchmark::State& state, double frameMs, double emptyFrameMs, int count,
+                          const std::string& item)
+{
+    if (count <= 0)
+        return;
+    const double each = (frameMs - emptyFrameMs) / count;
+    state.counters["ms_per_" + item] = each;
+    state.counters["per_" + item + "_to_empty"] = emptyFrameMs > 0.0 ? each / emptyFrameMs : 0.0;
+}

@@ -6,9 +6,11 @@
 #include "Core/CoreEngine.h"
 #include "Graphics/FramePipeline.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/PrimativeCube.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/PrimativeCube.h"
 #include "Graphics/ShaderEffect.h"
+#include "Graphics/SurfaceMaterial.h"
+#include "Graphics/Texture.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/OGLTexture.h"
@@ -38,40 +40,25 @@ constexpr int OBJECT_COUNTS[] = {100, 1000};
 class BenchBox : public GraphicsVisible
 {
 public:
-    BenchBox(const Matrix& model, const OGLTexture* diffuse, const OGLTexture* black)
-        : model_(model), diffuse_(diffuse), black_(black)
+    BenchBox(const Matrix& model, Texture* diffuse, Texture* black) : model_(model)
     {
+        material_.SetResources(g_PrimativeCube.GetMesh(), diffuse, black, black);
+        material_.SetSpecularColor({0.0f, 0.0f, 0.0f});
+        material_.SetDynamicEmissiveColor({0.0f, 0.0f, 0.0f});
     }
     GameObject* GetDrawOwner() const override { return nullptr; }
     bool IsAlpha() const override { return false; }
     bool UsesNormalMap() const override { return false; }
     void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override
     {
-        const float lit = 0.0f, alpha = 1.0f, tiling[2] = {1.0f, 1.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
-        effect.SetValue("gIsLit", &lit, 4);
-        effect.SetValue("AlphaModifier", &alpha, 4);
-        effect.SetValue("gTiling", tiling, 8);
-        effect.SetValue("gSpecularColor", zero, 12);
-        effect.SetValue("gDynamicEmissiveColor", zero, 12);
-        effect.SetMatrix("gModel", model_);
-        Matrix modelView;
-        MatrixMultiply(modelView, model_, view);
-        effect.SetMatrix("gModelView", modelView);
-        const Mesh* mesh = g_PrimativeCube.GetMesh();
-        device.SetVertexLayout(VertexLayout::Mesh);
-        device.SetStreamSource(mesh->GetVertexBuffer(), sizeof(MeshVertex));
-        device.SetIndices(mesh->GetIndexBuffer());
-        effect.SetTexture("gDiffuse", diffuse_);
-        effect.SetTexture("gEmissive", black_);
-        effect.SetTexture("gDynamicEmissive", black_);
+        material_.SetParameters(effect, device, model_, view);
     }
     uint32_t GetVertexCount() const override { return g_PrimativeCube.GetMesh()->GetVertexCount(); }
     uint32_t GetIndexCount() const override { return g_PrimativeCube.GetMesh()->GetIndexCount(); }
 
 private:
     Matrix model_;
-    const OGLTexture* diffuse_;
-    const OGLTexture* black_;
+    SurfaceMaterial material_{SurfaceKind::Visible};
 };
 
 class BenchLight : public GraphicsPointLight
@@ -102,7 +89,7 @@ struct Scene
 {
     std::unique_ptr<CoreEngine> engine;
     Graphics* graphics = nullptr;
-    std::unique_ptr<OGLTexture> diffuse, black;
+    std::unique_ptr<Texture> diffuse, black;
     std::vector<std::unique_ptr<BenchBox>> boxes;
     std::vector<std::unique_ptr<BenchLight>> lights;
 
@@ -112,10 +99,10 @@ struct Scene
         if (graphics == nullptr)
             return false;
         const uint8_t grey[4] = {180, 180, 180, 255}, none[4] = {0, 0, 0, 255};
-        diffuse = std::make_unique<OGLTexture>();
-        black = std::make_unique<OGLTexture>();
-        diffuse->Create(1, 1, TextureFormat::RGBA8, grey);
-        black->Create(1, 1, TextureFormat::RGBA8, none);
+        diffuse = std::make_unique<Texture>();
+        black = std::make_unique<Texture>();
+        diffuse->TextureObject().Create(1, 1, TextureFormat::RGBA8, grey);
+        black->TextureObject().Create(1, 1, TextureFormat::RGBA8, none);
         for (int i = 0; i < 1000; ++i)
         {
             Matrix model;

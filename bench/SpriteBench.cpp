@@ -88,12 +88,7 @@ void BM_Frame(benchmark::State& state)
     const int count = int(state.range(0));
     g_Scene.Set(count);
     const double ms = TimeBenchFrames(state, *g_Scene.graphics, g_EmptyFrameMs);
-    if (count > 0)
-    {
-        const double each = (ms - g_EmptyFrameMs) / count;
-        state.counters["ms_per_sprite"] = each;
-        state.counters["per_sprite_to_empty"] = g_EmptyFrameMs > 0.0 ? each / g_EmptyFrameMs : 0.0;
-    }
+    ReportPerItem(state, ms, g_EmptyFrameMs, count, "sprite");
 }
 
 // The CPU side: every listed sprite's parameters on the composite effect, no draw.

@@ -47,6 +47,8 @@ EXCEPTIONS = {
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
     ("Input/Kinect.cpp", "Graphics/DebugDraw.h"):
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
+    ("Graphics/Graphics.cpp", "UI/UISystem.h"):
+        "the renderer creates the UI system, updates it before it draws and deletes it first",
     ("Input/WindowSystem.cpp", "Platform/WindowSDL.h"):
         "a window system made without a platform window gets the SDL one; the tests rely on it",
 }

@@ -5,6 +5,7 @@ same on every run (fixed seed), so regenerated files do not show up as changes.
 
     tools/gen_sounds.py                 writes Assets/Sound/SFX/*.wav and Assets/Sound/Music/*.wav
     tools/gen_sounds.py --tests DIR     writes DIR/SFX/Beep.wav, DIR/Music/ToneA.wav, DIR/Music/ToneB.wav
+    tools/gen_sounds.py --ui-tests DIR  writes DIR/SFX/MenuClick.wav (1 kHz) and DIR/SFX/Tone.wav (440 Hz)
 """
 import argparse
 import math
@@ -109,12 +110,21 @@ def write_tests(folder):
     write_wav(os.path.join(folder, 'Music', 'ToneB.wav'), [tone(0.5, 660)] * 2)
 
 
+def write_ui_tests(folder):
+    """The menu test's two tones: the click of entering a sprite and the tone its button plays."""
+    write_wav(os.path.join(folder, 'SFX', 'MenuClick.wav'), [envelope(tone(0.15, 1000, 0.6), 0.002, 0.002)])
+    write_wav(os.path.join(folder, 'SFX', 'Tone.wav'), [envelope(tone(0.3, 440, 0.6), 0.002, 0.002)])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--tests', metavar='DIR', help='write the test tones into DIR instead')
+    parser.add_argument('--ui-tests', metavar='DIR', help="write the menu test's tones into DIR instead")
     args = parser.parse_args()
     if args.tests:
         write_tests(args.tests)
+    elif args.ui_tests:
+        write_ui_tests(args.ui_tests)
     else:
         write_assets(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Assets'))
 

@@ -5,10 +5,13 @@ TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing b
 needed and the output is the same on every run.
 
     tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png, the
-                                         hover progress ring KinectLoad0.png to KinectLoad8.png and
-                                         the window icon Assets/Art/icon.png
+                                         hover progress ring KinectLoad0.png to KinectLoad8.png, the
+                                         main menu's title and buttons, and the window icon
+                                         Assets/Art/icon.png
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
+    tools/gen_textures.py --ui-tests DIR writes the menu test's solid images into DIR (the end-to-end
+                                         menu case reads tests/e2e/fixtures/ui_menu/Assets/Art/Textures/)
 """
 import argparse
 import math
@@ -229,6 +232,68 @@ def write_assets(folder):
     write(os.path.join(folder, 'KinectLoad8.png'), png(progress_ring(0)))
 
 
+# A 5 x 7 letter face for the menu's words, one string of five columns per row.
+LETTERS = {
+    'A': ['.###.', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'G': ['.###.', '#...#', '#....', '#.###', '#...#', '#...#', '.###.'],
+    'H': ['#...#', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'I': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '#####'],
+    'L': ['#....', '#....', '#....', '#....', '#....', '#....', '#####'],
+    'M': ['#...#', '##.##', '#.#.#', '#.#.#', '#...#', '#...#', '#...#'],
+    'O': ['.###.', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'P': ['####.', '#...#', '#...#', '####.', '#....', '#....', '#....'],
+    'Q': ['.###.', '#...#', '#...#', '#...#', '#.#.#', '#..#.', '.##.#'],
+    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
+    'U': ['#...#', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'W': ['#...#', '#...#', '#...#', '#.#.#', '#.#.#', '##.##', '#...#'],
+    'Y': ['#...#', '#...#', '.#.#.', '..#..', '..#..', '..#..', '..#..'],
+}
+
+
+def label(word, width, height, background, ink, border, scale=4):
+    """A framed panel with the word centred in letters of scale x scale pixels."""
+    rows = solid(width, height, background)
+    for x in range(width):
+        rows[0][x] = rows[1][x] = rows[height - 1][x] = rows[height - 2][x] = border
+    for y in range(height):
+        rows[y][0] = rows[y][1] = rows[y][width - 1] = rows[y][width - 2] = border
+    text_width = (len(word) * 6 - 1) * scale
+    left, top = (width - text_width) // 2, (height - 7 * scale) // 2
+    for i, letter in enumerate(word):
+        for row, line in enumerate(LETTERS[letter]):
+            for column, mark in enumerate(line):
+                if mark != '#':
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        rows[top + row * scale + dy][left + (i * 6 + column) * scale + dx] = ink
+    return rows
+
+
+def write_menu(folder):
+    night, moth, pale = (20, 24, 48, 230), (250, 214, 92, 255), (140, 150, 190, 255)
+    write(os.path.join(folder, 'MenuTitle.png'), png(label('GLOWMOTH', 256, 64, (0, 0, 0, 0), moth, (0, 0, 0, 0))))
+    for word in ('PLAY', 'QUIT'):
+        name = word.capitalize()
+        write(os.path.join(folder, 'Menu%s.png' % name), png(label(word, 128, 48, night, pale, pale)))
+        write(os.path.join(folder, 'Menu%sGlow.png' % name), png(label(word, 128, 48, (60, 48, 20, 240), moth, moth)))
+
+
+def banded(colour, band=(0, 255, 0, 255), size=16):
+    """One colour with a band across its top quarter, so a picture turned upside down shows."""
+    rows = solid(size, size, colour)
+    for y in range(size // 4):
+        rows[y] = [band] * size
+    return rows
+
+
+def write_ui_tests(folder):
+    write(os.path.join(folder, 'Default.png'), png(solid(8, 8, (0, 0, 0, 255))))
+    write(os.path.join(folder, 'Button.png'), png(banded((255, 0, 0, 255))))
+    write(os.path.join(folder, 'ButtonGlow.png'), png(banded((0, 0, 255, 255))))
+    write(os.path.join(folder, 'Cover.png'), png(banded((255, 255, 0, 255))))
+
+
 def write_tests(folder):
     picture = blocks_picture()
     write(os.path.join(folder, 'Blocks.png'), png(picture))
@@ -244,12 +309,16 @@ def write_tests(folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--tests', metavar='DIR', help='write the test images into DIR')
+    parser.add_argument('--ui-tests', metavar='DIR', help="write the menu test's images into DIR")
     args = parser.parse_args()
     if args.tests:
         write_tests(args.tests)
+    elif args.ui_tests:
+        write_ui_tests(args.ui_tests)
     else:
         root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         write_assets(os.path.join(root, 'Assets', 'Art', 'Textures'))
+        write_menu(os.path.join(root, 'Assets', 'Art', 'Textures'))
 
 
 if __name__ == '__main__':

@@ -1,6 +1,8 @@
-"""The main menu: the state the game starts in."""
+"""The main menu: the state the game starts in. Its screen, Assets/Art/UI/MainMenu.xml, stays on top
+of the interface stack until its Play button starts the sample scene."""
 
 import Game
+import UI
 
 elapsed = 0.0
 
@@ -12,6 +14,10 @@ def Load():
 
 def Initialize():
     Game.MainMenuOnTop = 1
+    menu = UI.GetInterfaceID("MainMenu.xml")
+    if menu < 0:
+        menu = UI.AddInterface("MainMenu.xml")
+    UI.PushTopInterface(menu)
 
 
 def Update(dt):

@@ -8,14 +8,14 @@ scene = None
 def Initialize():
     global scene
     from Assets.Python import SampleScene
+    # Built by the main menu's PLAY button.
     scene = SampleScene
-    SampleScene.Build()
     GameState.CreatePyState("MainMenuState.py", "MainMenu")
     GameState.SetState("MainMenu")
 
 
 def Update(dt):
-    if scene is not None:
+    if scene is not None and scene.built:
         scene.Update(dt)
 
 

@@ -5,11 +5,13 @@ as it paces between a crate and a glowing fence strung between two more crates."
 import GameObject
 import Physics
 import TwoPointTransform
+import UI
 
 WALKER_SPEED = 2.0
 walker = -1
 fence = -1
 fence_x = 0.0
+built = False
 
 
 def Place(key, x, y, z, scale=None):
@@ -61,3 +63,12 @@ def Update(dt):
     else:
         return
     Physics.SetVelocity(walker, WALKER_SPEED if away > 0.0 else -WALKER_SPEED, 0.0)
+
+
+def Start():
+    """The main menu's Play button: builds the scene once and takes the menu off the stack."""
+    global built
+    if not built:
+        Build()
+        built = True
+    UI.PopTopInterface()

@@ -11,6 +11,16 @@ Texture* ResolveTexture(const char* name)
     return g_Engine->GetResources().GetTexture(name);
 }
 
+bool ReplaceTexture(const char* file, String& name, Texture*& texture)
+{
+    Texture* found = ResolveTexture(file);
+    if (found == nullptr)
+        return false;
+    name = file;
+    texture = found;
+    return true;
+}
+
 Mesh* ResolveMesh(const String& name, Mesh* current)
 {
     if (name == "CUBE")

@@ -14,6 +14,8 @@ inline Texture* ResolveTexture(const String& name)
 {
     return ResolveTexture(SafeCStr(name));
 }
+/// When the file resolves: name := file, texture := it, true. Else false and both are kept.
+bool ReplaceTexture(const char* file, String& name, Texture*& texture);
 /// "CUBE" (exactly): the static cube; empty: current; else the mesh file, null when it does not resolve.
 Mesh* ResolveMesh(const String& name, Mesh* current);
 

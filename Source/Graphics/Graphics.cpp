@@ -5,8 +5,9 @@
 #include "Core/Log.h"
 #include "Graphics/FramePipeline.h"
 #include "Input/WindowSystem.h"
-#include "Platform/Gpu/GpuDevice.h"
 #include "Objects/GameObject.h"
+#include "Platform/Gpu/GpuDevice.h"
+#include "UI/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +64,14 @@ constexpr FixedLine FIXED_LINES[] = {
 
 } // namespace
 
-Graphics::Graphics()
+Graphics::Graphics() : ui_(std::make_unique<UISystem>())
 {
-    // The UI system is created here and updated by the frame once it exists.
     g_Graphics = this;
 }
 
 Graphics::~Graphics()
 {
+    ui_.reset();
     pipeline_.reset();
     if (g_Graphics == this)
         g_Graphics = nullptr;
@@ -112,7 +113,7 @@ void Graphics::Update(double dt)
         return;
     }
     dt = std::min(dt, MAX_STEP);
-    // The UI system's update goes here, with the clamped step.
+    ui_->Update(dt);
     totalTime_ += dt;
     ComputeMatrices();
     AddFixedDebugLines();

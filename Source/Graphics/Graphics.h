@@ -15,6 +15,7 @@
 class FramePipeline;
 class GpuDevice;
 class ScreenQuad;
+class UISystem;
 
 /// The renderer: owns the camera, the debug overlay, the hints and the deferred frame pipeline (device,
 /// render targets, effects, fonts), and keeps the draw lists in which the renderable and light
@@ -29,9 +30,10 @@ public:
     /// The longest frame step the effects, hints and UI advance by, in seconds.
     static constexpr double MAX_STEP = 0.017;
 
-    /// Sets g_Graphics.
+    /// Sets g_Graphics and creates the UI system.
     Graphics();
-    /// Clears g_Graphics when it names this renderer.
+    /// Deletes the UI system before anything else (its quads leave the map), then clears g_Graphics
+    /// when it names this renderer.
     ~Graphics() override;
 
     /// Takes the window system's size, creates the device, targets, effects and fonts, and places the
@@ -95,6 +97,7 @@ public:
     HintDisplay& GetHints() { return hints_; }
     /// Null while headless.
     FramePipeline* GetPipeline() { return pipeline_.get(); }
+    UISystem& GetUI() { return *ui_; }
 
     bool IsDebugDrawing() const { return debugDrawing_; }
     bool IsBlurToggled() const { return blurToggle_; }
@@ -137,6 +140,7 @@ private:
     /// The axes, their ticks and the unit circle that every frame adds to the debug lines.
     void AddFixedDebugLines();
 
+    std::unique_ptr<UISystem> ui_;
     std::unique_ptr<GpuDevice> backend_;
     std::unique_ptr<FramePipeline> pipeline_;
     Camera camera_;

@@ -42,10 +42,5 @@ void ScreenQuad::Serialize(BaseSerializer& serializer)
 
 bool ScreenQuad::SetTextureByName(const char* name)
 {
-    Texture* found = ResolveTexture(name);
-    if (found == nullptr)
-        return false;
-    imageName = name;
-    texture = found;
-    return true;
+    return ReplaceTexture(name, imageName, texture);
 }

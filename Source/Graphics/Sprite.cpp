@@ -101,13 +101,7 @@ void Sprite::SetShaderParameters(ShaderEffect& effect, const Matrix& view)
 
 bool Sprite::SetDiffuseTexture(const char* file)
 {
-    const String name(file);
-    Texture* texture = ResolveTexture(name);
-    if (texture == nullptr)
-        return false;
-    diffuseName_ = name;
-    diffuse_ = texture;
-    return true;
+    return ReplaceTexture(file, diffuseName_, diffuse_);
 }
 
 void SpriteSetDynamicEmissiveColor(int id, float r, float g, float b)

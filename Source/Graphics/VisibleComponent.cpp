@@ -1,10 +1,6 @@
 #include "Graphics/VisibleComponent.h"
 
-#include "Core/BaseSerializer.h"
-#include "Core/CoreEngine.h"
-#include "Core/ResourceManager.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/PrimativeCube.h"
 #include "Graphics/ShaderEffect.h"
 #include "Objects/ObjectManager.h"
 
@@ -35,13 +31,6 @@ Matrix ObjectWorldMatrix(const Vector3d& scale, const Vector3d& rotation, const 
     return b;
 }
 
-void BindMesh(RenderDevice& device, const Mesh& mesh)
-{
-    device.SetVertexLayout(VertexLayout::Mesh);
-    device.SetStreamSource(mesh.GetVertexBuffer(), sizeof(MeshVertex));
-    device.SetIndices(mesh.GetIndexBuffer());
-}
-
 GOComponent* VisibleComponent::Clone(GameObject* owner)
 {
     return CloneOf(*this, owner);
@@ -49,36 +38,22 @@ GOComponent* VisibleComponent::Clone(GameObject* owner)
 
 void VisibleComponent::Serialize(BaseSerializer& serializer)
 {
-    ReadElementText(serializer, "Mesh", meshName_);
-    ReadElementBool(serializer, "Alpha", alpha_);
-    ReadElementText(serializer, "Diffuse", diffuseName_);
-    ReadElementText(serializer, "Emissive", emissiveName_);
-    ReadElementText(serializer, "DynamicEmissive", dynamicEmissiveName_);
-    ReadElementVector2d(serializer, "TilingMultiplier", tiling_);
-    ReadElementBool(serializer, "IsLit", isLit_);
-    ReadElementFloat(serializer, "AlphaModifier", alphaModifier_);
-    ReadElementBool(serializer, "UsesNormalMap", usesNormalMap_);
-    ReadElementText(serializer, "NormalMap", normalMapName_);
-    ReadElementVector3d(serializer, "SpecularColor", specularColor_);
-    ReadElementVector3d(serializer, "DynamicEmissiveColor", dynamicEmissiveColor_);
+    material_.Serialize(serializer);
 }
 
 void VisibleComponent::Initialize()
 {
-    mesh_ = ResolveMesh(meshName_, mesh_);
-    if (diffuseName_.Length() != 0)
-        diffuse_ = ResolveTexture(diffuseName_);
-    if (emissiveName_.Length() != 0)
-        emissive_ = ResolveTexture(emissiveName_);
-    if (usesNormalMap_ && normalMapName_.Length() != 0)
-        normalMap_ = ResolveTexture(normalMapName_);
-    if (dynamicEmissiveName_.Length() != 0)
-        dynamicEmissive_ = ResolveTexture(dynamicEmissiveName_);
+    material_.Resolve();
     if (g_Graphics != nullptr)
         g_Graphics->AddVisible(this);
 }
 
-void VisibleComponent::Update(double dt) { fade_.Step(dt, dynamicEmissiveColor_); }
+void VisibleComponent::Update(double dt)
+{
+    Vector3d colour = material_.GetDynamicEmissiveColor();
+    if (fade_.Step(dt, colour))
+        material_.SetDynamicEmissiveColor(colour);
+}
 
 void VisibleComponent::Uninitialize()
 {
@@ -93,39 +68,19 @@ void VisibleComponent::SetShaderParameters(ShaderEffect& effect, RenderDevice& d
 
 uint32_t VisibleComponent::GetVertexCount() const
 {
-    return (mesh_ != nullptr ? mesh_ : g_PrimativeQuad.GetMesh())->GetVertexCount();
+    const Mesh* mesh = material_.GetMesh();
+    return (mesh != nullptr ? mesh : g_PrimativeQuad.GetMesh())->GetVertexCount();
 }
 
 uint32_t VisibleComponent::GetIndexCount() const
 {
-    return (mesh_ != nullptr ? mesh_ : g_PrimativeQuad.GetMesh())->GetIndexCount();
-}
-
-bool VisibleComponent::SetMesh(const char* name)
-{
-    const String text(SafeCStr(name));
-    Mesh* mesh = text.Length() != 0 ? ResolveMesh(text, nullptr) : nullptr;
-    if (mesh == nullptr)
-        return false;
-    meshName_ = text;
-    mesh_ = mesh;
-    return true;
-}
-
-bool VisibleComponent::SetDiffuseTexture(const char* file)
-{
-    const String name(SafeCStr(file));
-    Texture* texture = ResolveTexture(name);
-    if (texture == nullptr)
-        return false;
-    diffuseName_ = name;
-    diffuse_ = texture;
-    return true;
+    const Mesh* mesh = material_.GetMesh();
+    return (mesh != nullptr ? mesh : g_PrimativeQuad.GetMesh())->GetIndexCount();
 }
 
 void VisibleComponent::InterpolateTo(const Vector3d& target, double seconds)
 {
-    fade_.Begin(dynamicEmissiveColor_, target, seconds);
+    fade_.Begin(material_.GetDynamicEmissiveColor(), target, seconds);
 }
 
 float GraphicsGetAlpha(int id)

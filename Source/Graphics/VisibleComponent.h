@@ -4,12 +4,12 @@
 #include "Core/String.h"
 #include "Core/Vector2d.h"
 #include "Core/Vector3d.h"
-#include "Graphics/ComponentResources.h"
 #include "Graphics/Fade.h"
 #include "Graphics/GraphicsDrawables.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/PrimativeQuad.h"
 #include "Graphics/RenderDevice.h"
+#include "Graphics/SurfaceMaterial.h"
 #include "Graphics/Texture.h"
 #include "Objects/GOComponent.h"
 #include "Objects/GameObject.h"
@@ -38,8 +38,8 @@ public:
 
     // The renderer's side.
     GameObject* GetDrawOwner() const override { return owner_; }
-    bool IsAlpha() const override { return alpha_; }
-    bool UsesNormalMap() const override { return usesNormalMap_; }
+    bool IsAlpha() const override { return material_.IsAlpha(); }
+    bool UsesNormalMap() const override { return material_.UsesNormalMap(); }
     void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override;
     uint32_t GetVertexCount() const override;
     uint32_t GetIndexCount() const override;
@@ -48,82 +48,46 @@ public:
 
     /// "CUBE" (exactly) is the static cube; another name must resolve as a mesh file, else nothing
     /// changes and the result is false.
-    bool SetMesh(const char* name);
+    bool SetMesh(const char* name) { return material_.SetMesh(name); }
     /// False, keeping the current texture and name, when the file does not resolve.
-    bool SetDiffuseTexture(const char* file);
-    void SetIsLit(bool lit) { isLit_ = lit; }
+    bool SetDiffuseTexture(const char* file) { return material_.SetDiffuseTexture(file); }
+    void SetIsLit(bool lit) { material_.SetIsLit(lit); }
 
-    float GetAlphaModifier() const { return alphaModifier_; }
-    void SetAlphaModifier(float alpha) { alphaModifier_ = alpha; }
-    const Vector3d& GetSpecularColor() const { return specularColor_; }
-    void SetSpecularColor(const Vector3d& colour) { specularColor_ = colour; }
-    const Vector3d& GetDynamicEmissiveColor() const { return dynamicEmissiveColor_; }
+    float GetAlphaModifier() const { return material_.GetAlphaModifier(); }
+    void SetAlphaModifier(float alpha) { material_.SetAlphaModifier(alpha); }
+    const Vector3d& GetSpecularColor() const { return material_.GetSpecularColor(); }
+    void SetSpecularColor(const Vector3d& colour) { material_.SetSpecularColor(colour); }
+    const Vector3d& GetDynamicEmissiveColor() const { return material_.GetDynamicEmissiveColor(); }
     /// A running fade overwrites it on the next update.
-    void SetDynamicEmissiveColor(const Vector3d& colour) { dynamicEmissiveColor_ = colour; }
+    void SetDynamicEmissiveColor(const Vector3d& colour) { material_.SetDynamicEmissiveColor(colour); }
     /// Fades the dynamic emissive colour from its current value; seconds <= 0 never runs.
     void InterpolateTo(const Vector3d& target, double seconds);
 
-    const String& GetMeshName() const { return meshName_; }
-    const String& GetDiffuseName() const { return diffuseName_; }
-    const String& GetEmissiveName() const { return emissiveName_; }
-    const String& GetNormalMapName() const { return normalMapName_; }
-    const String& GetDynamicEmissiveName() const { return dynamicEmissiveName_; }
-    const Mesh* GetMesh() const { return mesh_; }
-    const Texture* GetDiffuse() const { return diffuse_; }
-    const Texture* GetEmissive() const { return emissive_; }
-    const Texture* GetNormalMap() const { return normalMap_; }
-    const Texture* GetDynamicEmissive() const { return dynamicEmissive_; }
-    const Vector2d& GetTiling() const { return tiling_; }
-    bool IsLit() const { return isLit_; }
+    const String& GetMeshName() const { return material_.GetMeshName(); }
+    const String& GetDiffuseName() const { return material_.GetDiffuseName(); }
+    const String& GetEmissiveName() const { return material_.GetEmissiveName(); }
+    const String& GetNormalMapName() const { return material_.GetNormalMapName(); }
+    const String& GetDynamicEmissiveName() const { return material_.GetDynamicEmissiveName(); }
+    const Mesh* GetMesh() const { return material_.GetMesh(); }
+    const Texture* GetDiffuse() const { return material_.GetDiffuse(); }
+    const Texture* GetEmissive() const { return material_.GetEmissive(); }
+    const Texture* GetNormalMap() const { return material_.GetNormalMap(); }
+    const Texture* GetDynamicEmissive() const { return material_.GetDynamicEmissive(); }
+    const Vector2d& GetTiling() const { return material_.GetTiling(); }
+    bool IsLit() const { return material_.IsLit(); }
 
 private:
-    String meshName_;
-    String diffuseName_{"Default.png"};
-    String emissiveName_{"ZeroBlack.png"};
-    String normalMapName_;
-    String dynamicEmissiveName_{"ZeroBlack.png"};
-    Mesh* mesh_ = nullptr;
-    Texture* diffuse_ = nullptr;
-    Texture* emissive_ = nullptr;
-    Texture* normalMap_ = nullptr;
-    Texture* dynamicEmissive_ = nullptr;
-    Vector2d tiling_{1.0f, 1.0f};
-    float alphaModifier_ = 1.0f;
-    Vector3d specularColor_{1.0f, 1.0f, 1.0f};
-    Vector3d dynamicEmissiveColor_{1.0f, 1.0f, 1.0f};
-    bool isLit_ = true;
-    bool alpha_ = false;
-    bool usesNormalMap_ = false;
+    SurfaceMaterial material_{SurfaceKind::Visible};
     Fade<Vector3d> fade_;
 };
-
-// Shared with the shield.
-/// Binds a mesh for an indexed draw: the mesh layout, stream 0 of 32-byte vertices, its indices.
-void BindMesh(RenderDevice& device, const Mesh& mesh);
 
 template<class Effect>
 void VisibleComponent::WriteParameters(Effect& effect, RenderDevice& device, const Matrix& view)
 {
-    const float notLit = isLit_ ? 0.0f : 1.0f;
-    effect.SetValue("gIsLit", &notLit, 4);
-    effect.SetValue("AlphaModifier", &alphaModifier_, 4);
-    effect.SetValue("gTiling", &tiling_, 8);
-    effect.SetValue("gSpecularColor", &specularColor_, 12);
-    effect.SetValue("gDynamicEmissiveColor", &dynamicEmissiveColor_, 12);
     Matrix model = MatrixIdentity();
     if (owner_ != nullptr)
         model = ObjectWorldMatrix(owner_->GetScale(), owner_->GetRotation(), owner_->GetPosition());
-    effect.SetMatrix("gModel", model);
-    Matrix modelView;
-    MatrixMultiply(modelView, model, view);
-    effect.SetMatrix("gModelView", modelView);
-    if (mesh_ == nullptr)
-        mesh_ = g_PrimativeQuad.GetMesh();
-    BindMesh(device, *mesh_);
-    SetTextureIfAny(effect, "gDiffuse", diffuse_);
-    SetTextureIfAny(effect, "gEmissive", emissive_);
-    SetTextureIfAny(effect, "gNormalMap", normalMap_);
-    SetTextureIfAny(effect, "gDynamicEmissive", dynamicEmissive_);
+    material_.SetParameters(effect, device, model, view);
 }
 
 // Script functions on the first VisibleComponent of the live object with that id. A negative id,

@@ -21,15 +21,7 @@ GOComponent* VisibleShield::Clone(GameObject* owner)
 
 void VisibleShield::Serialize(BaseSerializer& serializer)
 {
-    ReadElementText(serializer, "Mesh", meshName_);
-    ReadElementText(serializer, "Diffuse", diffuseName_);
-    ReadElementText(serializer, "Emissive", emissiveName_);
-    ReadElementVector2d(serializer, "TilingMultiplier", tiling_);
-    ReadElementBool(serializer, "IsLit", isLit_);
-    ReadElementFloat(serializer, "AlphaModifier", alphaModifier_);
-    ReadElementBool(serializer, "UsesNormalMap", usesNormalMap_);
-    ReadElementText(serializer, "NormalMap", normalMapName_);
-    ReadElementVector3d(serializer, "SpecularColor", specularColor_);
+    material_.Serialize(serializer);
     ReadElementFloat(serializer, "MaxOffset", maxOffset_);
     ReadElementInt(serializer, "NumShells", shellCount_);
     ReadElementFloat(serializer, "Speed", speed_);
@@ -39,13 +31,7 @@ void VisibleShield::Serialize(BaseSerializer& serializer)
 void VisibleShield::Initialize()
 {
     phase_ = static_cast<float>(Random::NextUnit());
-    mesh_ = ResolveMesh(meshName_, mesh_);
-    if (diffuseName_.Length() != 0)
-        diffuse_ = ResolveTexture(diffuseName_);
-    if (emissiveName_.Length() != 0)
-        emissive_ = ResolveTexture(emissiveName_);
-    if (usesNormalMap_ && normalMapName_.Length() != 0)
-        normalMap_ = ResolveTexture(normalMapName_);
+    material_.Resolve();
     if (g_Graphics != nullptr)
         g_Graphics->AddShield(this);
 }

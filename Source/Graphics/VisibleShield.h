@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/SurfaceMaterial.h"
 #include "Graphics/VisibleComponent.h"
 
 #include <cmath>
@@ -36,32 +37,20 @@ public:
     double GetTime() const { return time_; }
     float GetPhase() const { return phase_; }
 
-    const String& GetMeshName() const { return meshName_; }
-    const String& GetDiffuseName() const { return diffuseName_; }
-    const String& GetEmissiveName() const { return emissiveName_; }
-    const String& GetNormalMapName() const { return normalMapName_; }
-    const Mesh* GetMesh() const { return mesh_; }
-    const Texture* GetNormalMap() const { return normalMap_; }
-    const Vector2d& GetTiling() const { return tiling_; }
-    float GetAlphaModifier() const { return alphaModifier_; }
-    const Vector3d& GetSpecularColor() const { return specularColor_; }
-    bool IsLit() const { return isLit_; }
-    bool UsesNormalMap() const { return usesNormalMap_; }
+    const String& GetMeshName() const { return material_.GetMeshName(); }
+    const String& GetDiffuseName() const { return material_.GetDiffuseName(); }
+    const String& GetEmissiveName() const { return material_.GetEmissiveName(); }
+    const String& GetNormalMapName() const { return material_.GetNormalMapName(); }
+    const Mesh* GetMesh() const { return material_.GetMesh(); }
+    const Texture* GetNormalMap() const { return material_.GetNormalMap(); }
+    const Vector2d& GetTiling() const { return material_.GetTiling(); }
+    float GetAlphaModifier() const { return material_.GetAlphaModifier(); }
+    const Vector3d& GetSpecularColor() const { return material_.GetSpecularColor(); }
+    bool IsLit() const { return material_.IsLit(); }
+    bool UsesNormalMap() const { return material_.UsesNormalMap(); }
 
 private:
-    String meshName_;
-    String diffuseName_{"Default.png"};
-    String emissiveName_{"ZeroBlack.png"};
-    String normalMapName_;
-    Mesh* mesh_ = nullptr;
-    Texture* diffuse_ = nullptr;
-    Texture* emissive_ = nullptr;
-    Texture* normalMap_ = nullptr;
-    Vector2d tiling_{1.0f, 1.0f};
-    float alphaModifier_ = 1.0f;
-    Vector3d specularColor_{1.0f, 1.0f, 1.0f};
-    bool isLit_ = true;
-    bool usesNormalMap_ = false;
+    SurfaceMaterial material_{SurfaceKind::Shield};
     float maxOffset_ = 0.2f;
     float minOffset_ = 0.0f;
     int shellCount_ = 1;
@@ -74,11 +63,7 @@ private:
 template<class Effect>
 void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matrix& view)
 {
-    const float notLit = isLit_ ? 0.0f : 1.0f;
-    effect.SetValue("gIsLit", &notLit, 4);
-    effect.SetValue("AlphaModifier", &alphaModifier_, 4);
-    effect.SetValue("gTiling", &tiling_, 8);
-    effect.SetValue("gSpecularColor", &specularColor_, 12);
+    material_.SetParameters(effect, device, MatrixIdentity(), view, SurfaceParameters::Values);
     // Negative counts wrap far above the limit.
     const unsigned count = static_cast<unsigned>(shellCount_);
     if (count > MAX_SHELLS)
@@ -96,8 +81,6 @@ void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matri
         position = owner_->GetPosition();
     }
     const float time = static_cast<float>(time_);
-    if (mesh_ == nullptr)
-        mesh_ = g_PrimativeQuad.GetMesh();
     for (unsigned i = 0; i < count; ++i)
     {
         const float shell = static_cast<float>(i);
@@ -106,18 +89,11 @@ void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matri
         const Vector3d angles{time * a * speed_ + rotation.x, time * b * speed_ + rotation.y,
                               (1.0f - a) * time * speed_ + rotation.z};
         const Vector3d grown{scale.x + offset, scale.y + offset, scale.z + offset};
-        const Matrix model = ObjectWorldMatrix(grown, angles, position);
-        effect.SetMatrix("gModel", model);
-        Matrix modelView;
-        MatrixMultiply(modelView, model, view);
-        effect.SetMatrix("gModelView", modelView);
-        BindMesh(device, *mesh_);
-        SetTextureIfAny(effect, "gDiffuse", diffuse_);
-        SetTextureIfAny(effect, "gEmissive", emissive_);
-        SetTextureIfAny(effect, "gNormalMap", normalMap_);
+        material_.SetParameters(effect, device, ObjectWorldMatrix(grown, angles, position), view,
+                                SurfaceParameters::Placement);
         effect.CommitChanges();
-        device.DrawIndexed(PrimitiveType::TriangleList, 0, 0, mesh_->GetVertexCount(), 0,
-                           mesh_->GetIndexCount() / 3);
+        const Mesh& mesh = *material_.GetMesh();
+        device.DrawIndexed(PrimitiveType::TriangleList, 0, 0, mesh.GetVertexCount(), 0, mesh.GetIndexCount() / 3);
         offset += step;
     }
 }

@@ -13,17 +13,18 @@
 #include "Input/Cursor.h"
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
-#include "Platform/Clock.h"
 #include "Objects/GameStateManager.h"
 #include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
 #include "Physics/PhysicsSystem.h"
+#include "Platform/Clock.h"
 #include "Platform/Debugger.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
 #include "Sound/SoundSystem.h"
+#include "UI/UISystem.h"
 
 namespace
 {
@@ -320,7 +321,28 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Sound", "UnpauseAll">(&SoundSystem::UnpauseAll, sound);
     BindScriptFunction<"Sound", "ChannelActive">(&SoundSystem::ChannelActive, sound);
     BindScriptFunction<"Sound", "SetPauseVolume">(&SoundSystem::SetPauseVolume, sound);
-    // UI: with the user interface.
+
+    if (UISystem* ui = g_UISystem)
+    {
+        BindScriptFunction<"UI", "AddInterface">(&UISystem::AddInterface, ui);
+        BindScriptFunction<"UI", "ClearObjectEffects">(&UISystem::ClearObjectEffects, ui);
+        BindScriptFunction<"UI", "ClearInterfaceEffects">(&UISystem::ClearInterfaceEffects, ui);
+        BindScriptFunction<"UI", "GetInterfaceID">(&UISystem::GetInterfaceID, ui);
+        BindScriptFunction<"UI", "GetUIObjectID">(&UISystem::GetUIObjectID, ui);
+        BindScriptFunction<"UI", "GetUIObjectSelected">(&UISystem::GetUIObjectSelected, ui);
+        BindScriptFunction<"UI", "PushTopInterface">(&UISystem::PushTopInterface, ui);
+        BindScriptFunction<"UI", "PopTopInterface">(&UISystem::PopTopInterface, ui);
+        BindScriptFunction<"UI", "SetTopInterface">(&UISystem::SetTopInterface, ui);
+        BindScriptFunction<"UI", "SetUIObjectDown">(&UISystem::SetUIObjectDown, ui);
+        BindScriptFunction<"UI", "SetUIObjectLeft">(&UISystem::SetUIObjectLeft, ui);
+        BindScriptFunction<"UI", "SetUIObjectRight">(&UISystem::SetUIObjectRight, ui);
+        BindScriptFunction<"UI", "SetUIObjectUp">(&UISystem::SetUIObjectUp, ui);
+        BindScriptFunction<"UI", "SetUIObjectPosition">(&UISystem::SetUIObjectPosition, ui);
+        BindScriptFunction<"UI", "SetUIObjectSelected">(&UISystem::SetUIObjectSelected, ui);
+        BindScriptFunction<"UI", "SetUIObjectForceSelected">(&UISystem::SetUIObjectForceSelected, ui);
+        BindScriptFunction<"UI", "UseObjectEffect">(&UISystem::UseObjectEffect, ui);
+        BindScriptFunction<"UI", "UseInterfaceEffect">(&UISystem::UseInterfaceEffect, ui);
+    }
     if (WindowSystem* window = g_WindowSystem)
     {
         BindScriptFunction<"Window", "GetCursorVisibility">(&WindowSystem::GetCursorVisibility, window);

@@ -61,6 +61,7 @@ PythonSystem::~PythonSystem()
         engineModules_.clear();
         scriptModules_.Clear();
         methodNames_.clear();
+        codeCache_.Clear();
         lastDouble_.Reset();
         for (auto& node : modules_)
             node.value->SetModuleObject(nullptr);
@@ -109,12 +110,41 @@ bool PythonSystem::RunCode(const char* code)
     if (!running_)
         return false;
     const char* text = SafeCStr(code);
-    if (PyRun_SimpleString(text) == 0)
+    if (RunCompiled(text))
         return true;
     LogLine("ERROR: There was an error in the following code:");
     LogLine("%s", CODE_RULE);
     LogLine("%s", text);
     return false;
+}
+
+bool PythonSystem::RunCompiled(const char* text)
+{
+    // What PyRun_SimpleString does, with the compiled text kept for the next run.
+    PyObject* main = PyImport_AddModule("__main__");
+    if (main == nullptr)
+    {
+        PyErr_Print();
+        return false;
+    }
+    PyObject* globals = PyModule_GetDict(main);
+    PyObject* result = nullptr;
+    if (PyObject* code = codeCache_.Find(text))
+    {
+        // The code may empty the cache while it runs (a nested run of many new texts).
+        Py_INCREF(code);
+        if (PyDict_GetItemString(globals, "__builtins__") != nullptr ||
+            PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins()) == 0)
+            result = PyEval_EvalCode(code, globals, globals);
+        Py_DECREF(code);
+    }
+    if (result == nullptr)
+    {
+        PyErr_Print();
+        return false;
+    }
+    Py_DECREF(result);
+    return true;
 }
 
 void PythonSystem::AddModule(const char* name, PyObject* (*initFunction)())

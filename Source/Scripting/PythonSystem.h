@@ -4,6 +4,7 @@
 #include "Core/HashMap.h"
 #include "Core/String.h"
 #include "Core/System.h"
+#include "Scripting/CodeCache.h"
 #include "Scripting/PyObjectRef.h"
 
 #include <cstddef>
@@ -43,8 +44,9 @@ public:
     template<class A>
     Containers::Any CallMethod(PyObject* object, const char* name, A value);
 
-    /// Runs code text in the interpreter's main module; a failure prints the traceback, then the
-    /// engine's header line, a rule and the code. Returns false on failure.
+    /// Runs code text in the interpreter's main module as PyRun_SimpleString does (same output,
+    /// tracebacks and namespace), compiling each distinct text once; a failure prints the traceback,
+    /// then the engine's header line, a rule and the code. Returns false on failure.
     bool RunCode(const char* code);
 
     /// Creates the record of an engine script module and files it under the hash of its name.
@@ -101,6 +103,8 @@ private:
     static void PrintError();
     PyObject* MethodName(const char* name);
     void ReleaseFrameTemporaries();
+    /// The text's cached code run in __main__; a failure is printed and gives false.
+    bool RunCompiled(const char* text);
     bool StartInterpreter();
     void ImportEngineModules();
     void ImportScripts();
@@ -119,6 +123,7 @@ private:
     String scriptFolder_;
     String mainScript_;
     std::vector<CachedName> methodNames_;
+    CodeCache codeCache_;
     std::size_t lastMethodName_ = 0;
     PyObjectRef lastDouble_;
     uint64_t lastDoubleBits_ = 0;

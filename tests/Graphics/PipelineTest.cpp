@@ -7,6 +7,8 @@
 #include "Graphics/Mesh.h"
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/ShaderEffect.h"
+#include "Graphics/SurfaceMaterial.h"
+#include "Graphics/Texture.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/FontAtlas.h"
 #include "Platform/Gpu/OGLTexture.h"
@@ -34,11 +36,11 @@ struct Colour
     float r, g, b;
 };
 
-std::unique_ptr<OGLTexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b)
+std::unique_ptr<Texture> SolidTexture(uint8_t r, uint8_t g, uint8_t b)
 {
     const uint8_t pixel[4] = {r, g, b, 255};
-    auto texture = std::make_unique<OGLTexture>();
-    EXPECT_TRUE(texture->Create(1, 1, TextureFormat::RGBA8, pixel));
+    auto texture = std::make_unique<Texture>();
+    EXPECT_TRUE(texture->TextureObject().Create(1, 1, TextureFormat::RGBA8, pixel));
     return texture;
 }
 
@@ -46,44 +48,28 @@ std::unique_ptr<OGLTexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b)
 class TestMeshVisible : public GraphicsVisible
 {
 public:
-    TestMeshVisible(GameObject* owner, const Mesh* mesh, const Matrix& model, const OGLTexture* diffuse,
-                    const OGLTexture* black, bool lit)
-        : owner_(owner), mesh_(mesh), model_(model), diffuse_(diffuse), black_(black), lit_(lit)
+    TestMeshVisible(GameObject* owner, Mesh* mesh, const Matrix& model, Texture* diffuse, Texture* black, bool lit)
+        : owner_(owner), model_(model)
     {
+        material_.SetResources(mesh, diffuse, black, black);
+        material_.SetIsLit(lit);
+        material_.SetSpecularColor({0.0f, 0.0f, 0.0f});
+        material_.SetDynamicEmissiveColor({0.0f, 0.0f, 0.0f});
     }
     GameObject* GetDrawOwner() const override { return owner_; }
     bool IsAlpha() const override { return false; }
     bool UsesNormalMap() const override { return false; }
     void SetShaderParameters(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override
     {
-        const float notLit = lit_ ? 0.0f : 1.0f, alpha = 1.0f;
-        const float tiling[2] = {1.0f, 1.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
-        effect.SetValue("gIsLit", &notLit, 4);
-        effect.SetValue("AlphaModifier", &alpha, 4);
-        effect.SetValue("gTiling", tiling, 8);
-        effect.SetValue("gSpecularColor", zero, 12);
-        effect.SetValue("gDynamicEmissiveColor", zero, 12);
-        effect.SetMatrix("gModel", model_);
-        Matrix modelView;
-        MatrixMultiply(modelView, model_, view);
-        effect.SetMatrix("gModelView", modelView);
-        device.SetVertexLayout(VertexLayout::Mesh);
-        device.SetStreamSource(mesh_->GetVertexBuffer(), sizeof(MeshVertex));
-        device.SetIndices(mesh_->GetIndexBuffer());
-        effect.SetTexture("gDiffuse", diffuse_);
-        effect.SetTexture("gEmissive", black_);
-        effect.SetTexture("gDynamicEmissive", black_);
+        material_.SetParameters(effect, device, model_, view);
     }
-    uint32_t GetVertexCount() const override { return mesh_->GetVertexCount(); }
-    uint32_t GetIndexCount() const override { return mesh_->GetIndexCount(); }
+    uint32_t GetVertexCount() const override { return material_.GetMesh()->GetVertexCount(); }
+    uint32_t GetIndexCount() const override { return material_.GetMesh()->GetIndexCount(); }
 
 private:
     GameObject* owner_;
-    const Mesh* mesh_;
     Matrix model_;
-    const OGLTexture* diffuse_;
-    const OGLTexture* black_;
-    bool lit_;
+    SurfaceMaterial material_{SurfaceKind::Visible};
 };
 
 class TestPointLight : public GraphicsPointLight
@@ -253,8 +239,7 @@ protected:
         return objects.back().get();
     }
 
-    TestMeshVisible* AddMesh(const char* name, const Mesh* mesh, const Matrix& model, const OGLTexture* diffuse,
-                             bool lit)
+    TestMeshVisible* AddMesh(const char* name, Mesh* mesh, const Matrix& model, Texture* diffuse, bool lit)
     {
         if (black == nullptr)
             black = SolidTexture(0, 0, 0);
@@ -286,8 +271,8 @@ protected:
     std::vector<std::unique_ptr<TestMeshVisible>> owned;
     std::vector<GraphicsVisible*> visibles;
     std::vector<std::unique_ptr<Mesh>> meshes;
-    std::vector<std::unique_ptr<OGLTexture>> textures;
-    std::unique_ptr<OGLTexture> black;
+    std::vector<std::unique_ptr<Texture>> textures;
+    std::unique_ptr<Texture> black;
     std::unique_ptr<TestPointLight> light;
     int width = 0, height = 0;
 };

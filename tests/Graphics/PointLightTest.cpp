@@ -228,3 +228,47 @@ TEST_F(PointLightTest, RendererListHoldsInitialisedLightsOnly)
     manager_->Update(0.016);
     EXPECT_TRUE(graphics.GetPointLights().empty());
 }
+
+// A clone of a listed light is listed only by its own Initialize: neither its removal nor its deletion
+// takes the source out, and once both are gone the list is empty.
+TEST_F(PointLightTest, AClonedListedLightLeavesNothingInTheList)
+{
+    Register("CylinderLight", new CylinderLight());
+    struct Row
+    {
+        const char* name;
+        const char* element;
+        const std::vector<GraphicsPointLight*>& (Graphics::*list)() const;
+    };
+    const Row rows[] = {
+        {"point light", "<PointLight/>", &Graphics::GetPointLights},
+        {"cylinder light", "<CylinderLight/>", &Graphics::GetCylinderLights},
+    };
+    Graphics graphics;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<GraphicsPointLight*>& list = (graphics.*row.list)();
+        const int id = Create(row.element);
+        ASSERT_EQ(list.size(), 1u);
+        GraphicsPointLight* source = list[0];
+        auto* sourceComponent = dynamic_cast<GOComponent*>(source);
+        ASSERT_NE(sourceComponent, nullptr);
+        const std::vector<GraphicsPointLight*> onlySource{source};
+
+        std::unique_ptr<GOComponent>(sourceComponent->Clone(nullptr)).reset();
+        EXPECT_EQ(list, onlySource) << "an unlisted clone deleted";
+        std::unique_ptr<GOComponent> clone(sourceComponent->Clone(nullptr));
+        EXPECT_EQ(list, onlySource) << "a clone is not listed before its Initialize";
+        clone->Uninitialize();
+        EXPECT_EQ(list, onlySource) << "the clone's Uninitialize";
+        clone->Initialize();
+        EXPECT_EQ(list.size(), 2u);
+
+        manager_->DestroyObject(id);
+        manager_->Update(0.016);
+        EXPECT_EQ(list, std::vector<GraphicsPointLight*>{dynamic_cast<GraphicsPointLight*>(clone.get())});
+        clone.reset();
+        EXPECT_TRUE(list.empty());
+    }
+}

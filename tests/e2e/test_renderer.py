@@ -26,16 +26,20 @@ def read_xwd(data: bytes):
     return width, height, get
 
 
+def screenshot(test: unittest.TestCase, desktop: Desktop):
+    """The whole X display of the desktop, read as read_xwd gives it."""
+    dump = subprocess.run(["xwd", "-root", "-silent", "-display", desktop.display], capture_output=True, timeout=20)
+    test.assertEqual(dump.returncode, 0, dump.stderr)
+    return read_xwd(dump.stdout)
+
+
 class Renderer(GameTestCase):
     def setUp(self):
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
 
     def screenshot(self):
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.desktop.display], capture_output=True,
-                              timeout=20)
-        self.assertEqual(dump.returncode, 0, dump.stderr)
-        return read_xwd(dump.stdout)
+        return screenshot(self, self.desktop)
 
     def test_the_debug_lines_reach_the_screen_where_the_camera_sees_them(self):
         game = LiveGame(self.desktop, "renderer_frame")

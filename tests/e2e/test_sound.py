@@ -2,11 +2,10 @@
 to a file and measured."""
 
 import os
-import tempfile
 import unittest
 
 from glowmoth_e2e import GameTestCase
-from wave_recording import onset, read_wave, rms, tone_amplitude
+from wave_recording import onset, read_wave, rms, tone_amplitude, wave_output
 
 # The wave fixture's timeline, from its first frame: the 1 kHz beep (0.3 s) over ToneA (440 Hz);
 # at 1 s a 0.5 s cross-fade to ToneB (660 Hz); at 2.5 s everything stops; at 3.5 s it quits.
@@ -18,16 +17,6 @@ WAVE_WINDOWS = [
     ("ToneB alone after the cross-fade", 1.8, 2.3, (660,), (440, 1000)),
 ]
 SILENT_WINDOW = (2.9, 3.3)
-
-WAVE_CONFIG = """[general]
-drivers=wave
-channels=stereo
-sample-type=int16
-frequency=44100
-
-[wave]
-file=%s
-"""
 
 
 class Sound(GameTestCase):
@@ -61,12 +50,8 @@ class Sound(GameTestCase):
         self.assertEqual(run.marks, [], "the scripts never start")
 
     def test_wave_output_records_the_effect_the_cross_fade_and_the_silence(self):
-        with tempfile.TemporaryDirectory(prefix="glowmoth-wave-") as folder:
-            recording = os.path.join(folder, "recording.wav")
-            config = os.path.join(folder, "alsoft.conf")
-            with open(config, "w") as file:
-                file.write(WAVE_CONFIG % recording)
-            run = self.run_game("sound_wave", env={"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": config})
+        with wave_output() as (env, recording):
+            run = self.run_game("sound_wave", env=env)
             self.assertCleanExit(run)
             self.assertTrue(os.path.isfile(recording), "no recording; stderr:\n" + run.stderr)
             rate, samples = read_wave(recording)

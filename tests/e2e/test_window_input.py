@@ -99,10 +99,12 @@ class Desktop:
 class LiveGame:
     """The game running on a desktop, its stderr read while it runs."""
 
-    def __init__(self, desktop: Optional[Desktop], fixture: str, config: Optional[str] = None):
+    def __init__(self, desktop: Optional[Desktop], fixture: str, config: Optional[str] = None,
+                 env: Optional[Dict[str, str]] = None):
         self.scratch = tempfile.TemporaryDirectory(prefix="glowmoth-e2e-")
         root = pathlib.Path(self.scratch.name)
         work = root / "game"
+        self.work = work
         shutil.copytree(FIXTURES / fixture, work)
         self.settings = root / "data" / "Quillfen" / "config.xml"
         self.settings.parent.mkdir(parents=True)
@@ -116,6 +118,8 @@ class LiveGame:
             environment.pop(name, None)
         if desktop is not None:
             environment["DISPLAY"] = desktop.display
+        if env:
+            environment.update(env)
         self.log = open(self.log_path, "wb")
         self.out_path = root / "stdout.txt"
         self.out = open(self.out_path, "wb")

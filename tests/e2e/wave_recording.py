@@ -1,9 +1,35 @@
 """Reads a recording of OpenAL Soft's wave output and measures it: tone amplitudes (Goertzel)
 and loudness over windows of time."""
 
+import contextlib
 import math
+import os
 import struct
-from typing import List, Tuple
+import tempfile
+from typing import Dict, Iterator, List, Tuple
+
+# OpenAL Soft's settings for recording its output to a file.
+WAVE_CONFIG = """[general]
+drivers=wave
+channels=stereo
+sample-type=int16
+frequency=44100
+
+[wave]
+file=%s
+"""
+
+
+@contextlib.contextmanager
+def wave_output() -> Iterator[Tuple[Dict[str, str], str]]:
+    """OpenAL Soft's wave output into a scratch file: the environment to run the game with, and the
+    path of the recording (read it before the block ends)."""
+    with tempfile.TemporaryDirectory(prefix="glowmoth-wave-") as folder:
+        recording = os.path.join(folder, "recording.wav")
+        config = os.path.join(folder, "alsoft.conf")
+        with open(config, "w") as file:
+            file.write(WAVE_CONFIG % recording)
+        yield {"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": config}, recording
 
 
 def read_wave(path: str) -> Tuple[int, List[float]]:
