@@ -33,6 +33,11 @@ HANG_SECONDS = 5.0
 RSS_GROWTH_LIMIT = 0.05
 FRAME_TIME_LIMIT = 1.2
 KEYS = [chr(c) for c in range(ord("a"), ord("z") + 1)] + ["Left", "Right", "Up", "Down", "space"]
+SCREEN = (1024, 768)
+# The sample's main menu (Assets/Art/UI/MainMenu.xml), in parts of the screen: its Play button is
+# clicked first, so the whole run measures the scene; its Quit button is never clicked.
+PLAY_BUTTON = (0.5, 0.5)
+QUIT_AREA = ((0.35, 0.57), (0.65, 0.73))
 
 
 def start_xvfb():
@@ -105,17 +110,30 @@ class Game:
                     self.lines.append(line.rstrip("\n"))
 
 
+def click(env, button, rng):
+    xdotool(env, "mousedown", button)
+    time.sleep(rng.uniform(0.03, 0.15))
+    xdotool(env, "mouseup", button)
+
+
 def drive(env, game_window, other_window, rng, stop):
     """Random real input until stop is set."""
+    xdotool(env, "mousemove", "--window", game_window, str(int(PLAY_BUTTON[0] * SCREEN[0])),
+            str(int(PLAY_BUTTON[1] * SCREEN[1])))
+    time.sleep(0.5)
+    click(env, "1", rng)
+    pointer = PLAY_BUTTON
     while not stop.is_set():
         action = rng.random()
         if action < 0.35:
-            xdotool(env, "mousemove", "--window", game_window, str(rng.randrange(1024)), str(rng.randrange(768)))
+            pointer = (rng.random(), rng.random())
+            xdotool(env, "mousemove", "--window", game_window, str(int(pointer[0] * SCREEN[0])),
+                    str(int(pointer[1] * SCREEN[1])))
         elif action < 0.55:
-            button = str(rng.choice((1, 2, 3)))
-            xdotool(env, "mousedown", button)
-            time.sleep(rng.uniform(0.03, 0.15))
-            xdotool(env, "mouseup", button)
+            (left, top), (right, bottom) = QUIT_AREA
+            over_quit = left <= pointer[0] <= right and top <= pointer[1] <= bottom
+            buttons = (2, 3) if over_quit else (1, 2, 3)
+            click(env, str(rng.choice(buttons)), rng)
         elif action < 0.95:
             key = rng.choice(KEYS)
             xdotool(env, "keydown", key)
