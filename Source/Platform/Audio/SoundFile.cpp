@@ -154,6 +154,10 @@ bool SoundFile::WavDataTruncated(const ByteSource& read, uint64_t fileSize)
             // 0xFFFFFFFF marks a file whose writer never knew its length.
             return size != 0xFFFFFFFFu && offset + size > fileSize;
         }
+        // A chunk before the data that runs past the end sends libsndfile's header reader round
+        // in circles; no real file has one.
+        if (offset + size > fileSize)
+            return true;
         offset += size + (size & 1);
     }
     return false;

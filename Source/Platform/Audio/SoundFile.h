@@ -27,14 +27,15 @@ public:
 
     /// Decodes the whole file; more than two channels, or any when mixToMono, are mixed down to
     /// one. False (out left empty) for a format libsndfile refuses, no channels or sample rate,
-    /// too many channels, a WAV data chunk running past the end, data that ends before the
+    /// too many channels, a WAV chunk running past the end, data that ends before the
     /// header's frame count, no frames at all, or more than MAX_DECODED_BYTES of PCM.
     static bool Decode(const uint8_t* bytes, size_t size, bool mixToMono, DecodedSound& out);
 
     /// Reads n bytes at offset into out; false when they are not all there.
     using ByteSource = std::function<bool(uint64_t offset, uint8_t* out, size_t n)>;
-    /// True when the file is a RIFF WAVE whose data chunk claims more bytes than the file holds
-    /// (libsndfile quietly shortens such a file; an effect cut off like that is broken).
+    /// True when the file is a RIFF WAVE whose data chunk, or a chunk before it, claims more bytes
+    /// than the file holds (libsndfile quietly shortens such a file, or never finishes reading its
+    /// header; an effect cut off like that is broken).
     static bool WavDataTruncated(const ByteSource& read, uint64_t fileSize);
 
     /// Converts frames of inChannels floats into outChannels PCM samples: a copy when the counts

@@ -83,6 +83,9 @@ TEST(SoundFileTest, RefusesWhatWouldBeShortenedOrCannotBeHeld)
         {"data chunk cut off", whole.substr(0, whole.size() - 10)},
         {"data chunk claiming more than the file", Wav(1, 100, 100000)},
         {"no frames", Wav(1, 0)},
+        // A LIST chunk of 4 GiB before the data: libsndfile never finished reading the header.
+        {"chunk before the data running past the end",
+         whole.substr(0, 36) + "LIST" + std::string(4, '\xFF') + whole.substr(36)},
         {"more channels than any real file", Wav(SoundFile::MAX_CHANNELS + 1, 2)},
     };
     for (const Row& row : rows)
