@@ -3,10 +3,13 @@
 #include "Graphics/RenderDevice.h"
 #include "Graphics/ShaderEffect.h"
 #include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
 
-DownUpPass::DownUpPass() = default;
+DownUpPass::DownUpPass() : halfTarget_(std::make_unique<OGLRenderTarget>())
+{
+}
 
 DownUpPass::~DownUpPass() = default;
 
@@ -31,14 +34,14 @@ void DownUpPass::CreateTargets(RenderDevice&, float width, float height)
     fullSize_ = {width, height, 0.0f, 0.0f};
     const float halfX = std::floor(width * 0.5f);
     const float halfY = std::floor(height * 0.5f);
-    halfTarget_.Create(static_cast<int>(halfX), static_cast<int>(halfY), OGLRenderTarget::Kind::Color);
+    halfTarget_->Create(static_cast<int>(halfX), static_cast<int>(halfY), OGLRenderTarget::Kind::Color);
     smallSize_ = {std::floor(halfX * 0.5f), std::floor(halfY * 0.5f), 0.0f, 0.0f};
     ready_ = true;
 }
 
 void DownUpPass::ReleaseTargets()
 {
-    halfTarget_.Release();
+    halfTarget_->Release();
     ready_ = false;
 }
 
@@ -78,7 +81,7 @@ void DownUpPass::Render(RenderDevice& device, const OGLTexture& source, const OG
 
         effect_->SetValue("gDimensions", &first.target, sizeof(Size));
         effect_->SetValue("gOldDimensions", &first.old, sizeof(Size));
-        device.SetRenderTarget(&halfTarget_);
+        device.SetRenderTarget(halfTarget_.get());
         effect_->SetTexture("gPostBuffer0", &source);
         effect_->CommitChanges();
         device.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
@@ -86,7 +89,7 @@ void DownUpPass::Render(RenderDevice& device, const OGLTexture& source, const OG
         effect_->SetValue("gDimensions", &second.target, sizeof(Size));
         effect_->SetValue("gOldDimensions", &second.old, sizeof(Size));
         device.SetRenderTarget(destination);
-        effect_->SetTexture("gPostBuffer0", &halfTarget_.GetTexture());
+        effect_->SetTexture("gPostBuffer0", &halfTarget_->GetTexture());
         effect_->CommitChanges();
         device.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
 

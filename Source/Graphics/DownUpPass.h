@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Platform/Gpu/OGLRenderTarget.h"
-
 #include <memory>
 
 class OGLBuffer;
+class OGLRenderTarget;
 class OGLTexture;
 class RenderDevice;
 class ShaderEffect;
@@ -53,11 +52,11 @@ public:
     const Size& GetSmallSize() const { return smallSize_; }
     const Size& GetFullSize() const { return fullSize_; }
     bool IsReady() const { return ready_; }
-    const OGLRenderTarget& GetHalfTarget() const { return halfTarget_; }
+    const OGLRenderTarget& GetHalfTarget() const { return *halfTarget_; }
     ShaderEffect* GetEffect() { return effect_.get(); }
 
 private:
-    OGLRenderTarget halfTarget_;
+    std::unique_ptr<OGLRenderTarget> halfTarget_;
     std::unique_ptr<ShaderEffect> effect_;
     Size smallSize_;
     Size fullSize_;

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/String.h"
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontFaces.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ Font::~Font() = default;
 bool Font::AddPrivateFontFile(const char* path)
 {
     std::string error;
-    if (FontAtlas::AddPrivateFontFile(path, error))
+    if (FontFaces::AddPrivateFontFile(path, error))
         return true;
     LogLine("WARNING: Could not add font file: %s, a system font stands in", SafeCStr(path));
     return false;
@@ -23,7 +24,7 @@ bool Font::AddPrivateFontFile(const char* path)
 
 bool Font::RemovePrivateFontFile(const char* path)
 {
-    return FontAtlas::RemovePrivateFontFile(path);
+    return FontFaces::RemovePrivateFontFile(path);
 }
 
 bool Font::Create(RenderDevice*, int height, int weight, const char* faceName)

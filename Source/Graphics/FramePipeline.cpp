@@ -13,8 +13,11 @@
 #include "Graphics/Texture.h"
 #include "Graphics/TextureLoader.h"
 #include "Platform/Gpu/GpuDevice.h"
+#include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -22,32 +25,67 @@ namespace
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
 constexpr uint32_t CLEAR_COLOUR_AND_DEPTH = CLEAR_TARGET | CLEAR_ZBUFFER;
 
+// The values an effect is given once per frame, before its passes.
+constexpr unsigned FRAME_VIEW_PROJECTION = 0x1; // "gViewProj"
+constexpr unsigned FRAME_VIEW = 0x2;            // "gView"
+constexpr unsigned FRAME_PROJECTION = 0x4;      // "gProj"
+constexpr unsigned FRAME_DIMENSIONS = 0x8;      // "gDimensions", the back buffer's size
+constexpr unsigned FRAME_PLANES = 0x10;         // "gFar" and "gNear"
+constexpr unsigned FRAME_TIME = 0x20;           // "gTime"
+constexpr unsigned FRAME_HDR = 0x40;            // "gHDR": 1 while bloom is on
+
 struct EffectEntry
 {
     const char* file;
     const char* technique;
+    unsigned frameValues;
     const char* parameters[20];
 };
 
-// Techniques and the parameters each effect caches, in the order they are cached.
-constexpr EffectEntry GEOMETRY_EFFECT = {
-    FramePipeline::GEOMETRY_FILE, "DrawGeometry",
-    {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar",
-     "gNear", "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}};
-constexpr EffectEntry LIGHT_EFFECT = {
-    FramePipeline::LIGHT_FILE, "AccumulateLights",
-    {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions",
-     "gColor", "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}};
-constexpr EffectEntry COMPOSITE_EFFECT = {
-    FramePipeline::COMPOSITE_FILE, "Basic",
-    {"gDiffuse", "gEmissive", "gSpecular", "gNormalMap", "gDynamicEmissive", "gModel", "gViewProj", "gLBuffer",
-     "gModelView", "gDimensions", "gFar", "gNear", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor",
-     "gDynamicEmissiveColor", "gTime", "gHDR", "gDynamicDiffuseColor"}};
-constexpr EffectEntry LINE_EFFECT = {FramePipeline::LINE_FILE, "Line", {"gViewProj", "gTime"}};
-constexpr EffectEntry POST_EFFECT = {
-    FramePipeline::POST_FILE, "Post",
-    {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}};
-constexpr EffectEntry BLUR_EFFECT = {FramePipeline::BLUR_FILE, "Blur", {"gDimensions", "gPostBuffer0"}};
+// Techniques, the values set once per frame and the parameters each effect caches, in the order
+// they are cached; one row per FramePipeline::EffectId, in its order.
+constexpr EffectEntry EFFECTS[] = {
+    {FramePipeline::GEOMETRY_FILE,
+     "DrawGeometry",
+     FRAME_VIEW_PROJECTION | FRAME_VIEW | FRAME_PLANES | FRAME_TIME,
+     {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar", "gNear",
+      "gView", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor", "gDynamicEmissiveColor", "gTime"}},
+    {FramePipeline::LIGHT_FILE,
+     "AccumulateLights",
+     FRAME_VIEW_PROJECTION | FRAME_PROJECTION | FRAME_DIMENSIONS | FRAME_PLANES | FRAME_TIME,
+     {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions", "gColor",
+      "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}},
+    {FramePipeline::COMPOSITE_FILE,
+     "Basic",
+     FRAME_VIEW_PROJECTION | FRAME_DIMENSIONS | FRAME_PLANES | FRAME_TIME | FRAME_HDR,
+     {"gDiffuse",
+      "gEmissive",
+      "gSpecular",
+      "gNormalMap",
+      "gDynamicEmissive",
+      "gModel",
+      "gViewProj",
+      "gLBuffer",
+      "gModelView",
+      "gDimensions",
+      "gFar",
+      "gNear",
+      "gTiling",
+      "gIsLit",
+      "AlphaModifier",
+      "gSpecularColor",
+      "gDynamicEmissiveColor",
+      "gTime",
+      "gHDR",
+      "gDynamicDiffuseColor"}},
+    {FramePipeline::LINE_FILE, "Line", FRAME_VIEW_PROJECTION, {"gViewProj", "gTime"}},
+    {FramePipeline::POST_FILE,
+     "Post",
+     FRAME_DIMENSIONS | FRAME_TIME | FRAME_HDR,
+     {"gSpecular", "gDimensions", "gModel", "AlphaModifier", "gTime", "gPostBuffer0", "gHDR"}},
+    {FramePipeline::BLUR_FILE, "Blur", 0, {"gDimensions", "gPostBuffer0"}},
+};
+static_assert(std::size(EFFECTS) == FramePipeline::EFFECT_COUNT, "one row per effect");
 
 std::unique_ptr<ShaderEffect> LoadEffect(const EffectEntry& entry, RenderDevice& device)
 {
@@ -76,7 +114,12 @@ Matrix Product(const Matrix& a, const Matrix& b)
 } // namespace
 
 FramePipeline::FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend)
-    : graphics_(graphics), device_(std::move(backend))
+    : graphics_(graphics), device_(std::move(backend)),
+      quadVertices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Vertex)),
+      quadIndices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Index)), gBuffer_(std::make_unique<OGLRenderTarget>()),
+      lBuffer_(std::make_unique<OGLRenderTarget>()), scene_(std::make_unique<OGLRenderTarget>()),
+      depth_(std::make_unique<OGLRenderTarget>()), blurA_(std::make_unique<OGLRenderTarget>()),
+      blurB_(std::make_unique<OGLRenderTarget>())
 {
 }
 
@@ -101,7 +144,7 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
     hintFontFileAdded_ = Font::AddPrivateFontFile(HINT_FONT_FILE);
     debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, 400, "Consolas");
     CreateHintFont();
-    if (!CreateScreenQuadBuffers(quadVertices_, quadIndices_))
+    if (!CreateScreenQuadBuffers(*quadVertices_, *quadIndices_))
         LogLine("WARNING: Could not create the screen quad, full-screen passes draw nothing");
     g_PrimativeQuad.BuildGeometry();
     g_PrimativeQuad.CreateBuffers(device_);
@@ -117,8 +160,8 @@ void FramePipeline::Release()
     created_ = false;
     g_PrimativeQuad.ReleaseBuffers();
     g_PrimativeCube.ReleaseBuffers();
-    quadVertices_.Release();
-    quadIndices_.Release();
+    quadVertices_->Release();
+    quadIndices_->Release();
     ReleaseRenderTargets();
     ReleaseShaders();
     debugFont_.Release();
@@ -139,17 +182,17 @@ bool FramePipeline::CreateRenderTargets()
 {
     const int width = int(graphics_.GetWidth());
     const int height = int(graphics_.GetHeight());
-    bool ok = gBuffer_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              lBuffer_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              scene_.Create(width, height, OGLRenderTarget::Kind::Color) &&
-              depth_.Create(width, height, OGLRenderTarget::Kind::DepthStencil);
+    bool ok = gBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              lBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              scene_->Create(width, height, OGLRenderTarget::Kind::Color) &&
+              depth_->Create(width, height, OGLRenderTarget::Kind::DepthStencil);
     if (ok && graphics_.IsBloomOn())
     {
         downUp_.CreateTargets(device_, graphics_.GetWidth(), graphics_.GetHeight());
         const DownUpPass::Size& small = downUp_.GetSmallSize();
         ok = downUp_.GetHalfTarget().IsCreated() &&
-             blurA_.Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color) &&
-             blurB_.Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color);
+             blurA_->Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color) &&
+             blurB_->Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color);
     }
     if (!ok)
     {
@@ -164,46 +207,48 @@ bool FramePipeline::CreateRenderTargets()
 void FramePipeline::ReleaseRenderTargets()
 {
     targetsReady_ = false;
-    scene_.Release();
-    depth_.Release();
-    gBuffer_.Release();
-    lBuffer_.Release();
+    scene_->Release();
+    depth_->Release();
+    gBuffer_->Release();
+    lBuffer_->Release();
     if (downUp_.IsReady())
         downUp_.ReleaseTargets();
-    blurA_.Release();
-    blurB_.Release();
+    blurA_->Release();
+    blurB_->Release();
 }
 
 void FramePipeline::LoadShaders()
 {
-    geometry_ = LoadEffect(GEOMETRY_EFFECT, device_);
-    light_ = LoadEffect(LIGHT_EFFECT, device_);
-    composite_ = LoadEffect(COMPOSITE_EFFECT, device_);
-    line_ = LoadEffect(LINE_EFFECT, device_);
-    post_ = LoadEffect(POST_EFFECT, device_);
+    for (size_t i = 0; i < effects_.size(); ++i)
+        effects_[i] = LoadEffect(EFFECTS[i], device_);
     downUp_.LoadEffect(device_);
-    blur_ = LoadEffect(BLUR_EFFECT, device_);
+    ShaderEffect& light = Effect(EffectId::Light);
+    ShaderEffect& post = Effect(EffectId::Post);
+    handles_.lightModel = light.FindHandle("gModel");
+    handles_.lightPosition = light.FindHandle("gLightPos_cam");
+    handles_.lightDirection = light.FindHandle("gLightDir_cam");
+    handles_.blurSource = Effect(EffectId::Blur).FindHandle("gPostBuffer0");
+    handles_.postModel = post.FindHandle("gModel");
+    handles_.postAlpha = post.FindHandle("AlphaModifier");
+    handles_.postScene = post.FindHandle("gSpecular");
+    handles_.postBloom = post.FindHandle("gPostBuffer0");
 }
 
 void FramePipeline::ReleaseShaders()
 {
-    for (auto* effect : {&composite_, &line_, &post_, &light_, &geometry_})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
     {
-        if (*effect != nullptr)
-            (*effect)->Release();
-        effect->reset();
+        if (effect != nullptr)
+            effect->Release();
+        effect.reset();
     }
     downUp_.ReleaseEffect();
-    if (blur_ != nullptr)
-        blur_->Release();
-    blur_.reset();
+    handles_ = DrawHandles{};
 }
 
 ShaderEffect* FramePipeline::GetEffect(int index) const
 {
-    const std::unique_ptr<ShaderEffect>* effects[EFFECT_COUNT] = {&geometry_, &light_, &composite_,
-                                                                  &line_,     &post_,  &blur_};
-    return index >= 0 && index < EFFECT_COUNT ? effects[index]->get() : nullptr;
+    return index >= 0 && index < EFFECT_COUNT ? effects_[size_t(index)].get() : nullptr;
 }
 
 void FramePipeline::SetDisplayMode(int width, int height, bool fullscreen)
@@ -221,10 +266,11 @@ void FramePipeline::OnLostDevice()
     ReleaseRenderTargets();
     debugFont_.OnLostDevice();
     hintFont_.Release();
-    for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
-                                 downUp_.GetEffect(), blur_.get()})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
         if (effect != nullptr)
             effect->OnLostDevice();
+    if (ShaderEffect* downUp = downUp_.GetEffect())
+        downUp->OnLostDevice();
 }
 
 void FramePipeline::OnResetDevice()
@@ -232,10 +278,11 @@ void FramePipeline::OnResetDevice()
     CreateRenderTargets();
     debugFont_.OnResetDevice();
     CreateHintFont();
-    for (ShaderEffect* effect : {composite_.get(), line_.get(), post_.get(), geometry_.get(), light_.get(),
-                                 downUp_.GetEffect(), blur_.get()})
+    for (std::unique_ptr<ShaderEffect>& effect : effects_)
         if (effect != nullptr)
             effect->OnResetDevice();
+    if (ShaderEffect* downUp = downUp_.GetEffect())
+        downUp->OnResetDevice();
 }
 
 void FramePipeline::ReloadShaders()
@@ -250,42 +297,66 @@ void FramePipeline::ReloadShaders()
 
 void FramePipeline::Render(double dt)
 {
-    if (!targetsReady_ || geometry_ == nullptr)
+    if (!targetsReady_ || effects_[size_t(EffectId::Geometry)] == nullptr)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
+    SetFrameConstants();
     GeometryPass();
     LightPass(dt);
     CompositePass();
     if (graphics_.IsBloomOn())
         BloomPass();
     PostPass();
-    DrawDebugText();
+    graphics_.GetDebugDraw().DrawTexts(debugFont_, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
+                                       graphics_.GetViewProjection());
     device_.EndScene();
     device_.Present();
 }
 
-void FramePipeline::GeometryPass()
+void FramePipeline::SetFrameConstants()
 {
-    device_.SetRenderTarget(&gBuffer_);
-    device_.SetDepthStencil(&depth_);
-    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
-    ShaderEffect& effect = *geometry_;
     const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
     const float time = float(graphics_.GetTotalTime());
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetMatrix("gView", graphics_.GetView());
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
-    effect.SetFloat("gTime", &time);
+    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
+    for (size_t i = 0; i < effects_.size(); ++i)
+    {
+        ShaderEffect& effect = *effects_[i];
+        const unsigned values = EFFECTS[i].frameValues;
+        if (values & FRAME_VIEW_PROJECTION)
+            effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+        if (values & FRAME_VIEW)
+            effect.SetMatrix("gView", graphics_.GetView());
+        if (values & FRAME_PROJECTION)
+            effect.SetMatrix("gProj", graphics_.GetProjection());
+        if (values & FRAME_DIMENSIONS)
+            effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
+        if (values & FRAME_PLANES)
+        {
+            effect.SetFloat("gFar", &farPlane);
+            effect.SetFloat("gNear", &nearPlane);
+        }
+        if (values & FRAME_TIME)
+            effect.SetFloat("gTime", &time);
+        if (values & FRAME_HDR)
+            effect.SetFloat("gHDR", &hdr);
+    }
+}
+
+void FramePipeline::GeometryPass()
+{
+    device_.SetRenderTarget(gBuffer_.get());
+    device_.SetDepthStencil(depth_.get());
+    device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
+    ShaderEffect& effect = Effect(EffectId::Geometry);
     GraphicsVisible* ground = graphics_.GetGround();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        const bool mapped = pass > 0;
+        const bool mapped = pass == GEOMETRY_NORMAL_MAPPED;
         if (ground != nullptr && ground->UsesNormalMap() == mapped)
             DrawVisible(effect, *ground);
         DrawVisibleList(effect, mapped ? graphics_.GetNormalMappedList() : graphics_.GetOpaqueList());
@@ -296,25 +367,17 @@ void FramePipeline::GeometryPass()
 
 void FramePipeline::LightPass(double dt)
 {
-    device_.SetRenderTarget(&lBuffer_);
+    device_.SetRenderTarget(lBuffer_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, 0x00000000, 1.0f, 0);
-    ShaderEffect& effect = *light_;
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetMatrix("gProj", graphics_.GetProjection());
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
-    effect.SetTexture("gGBuffer", &gBuffer_.GetTexture());
-    effect.SetFloat("gTime", &time);
+    ShaderEffect& effect = Effect(EffectId::Light);
+    effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 0)
+        if (pass == LIGHT_DIRECTIONAL)
             DrawDirectionalLights(effect);
-        else if (pass == 1)
+        else if (pass == LIGHT_POINT)
             DrawPointLights(effect, dt);
         else
             DrawCylinderLights(effect, dt);
@@ -325,36 +388,27 @@ void FramePipeline::LightPass(double dt)
 
 void FramePipeline::CompositePass()
 {
-    device_.SetRenderTarget(&scene_);
+    device_.SetRenderTarget(scene_.get());
     device_.Clear(CLEAR_COLOUR_AND_DEPTH, OPAQUE_BLACK, 1.0f, 0);
-    ShaderEffect& effect = *composite_;
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
-    effect.SetTexture("gLBuffer", &lBuffer_.GetTexture());
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetFloat("gFar", &farPlane);
-    effect.SetFloat("gNear", &nearPlane);
-    effect.SetFloat("gTime", &time);
-    effect.SetFloat("gHDR", &hdr);
+    ShaderEffect& effect = Effect(EffectId::Composite);
+    effect.SetTexture("gLBuffer", &lBuffer_->GetTexture());
     GraphicsVisible* ground = graphics_.GetGround();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 1)
+        if (pass == COMPOSITE_SPRITES)
         {
             DrawSprites(effect);
         }
-        else if (pass == 2)
+        else if (pass == COMPOSITE_OPAQUE)
         {
             DrawVisibleList(effect, graphics_.GetOpaqueList());
             DrawVisibleList(effect, graphics_.GetNormalMappedList());
         }
         else
         {
-            if (pass == 0 && ground != nullptr)
+            if (pass == COMPOSITE_GROUND_SHIELDS_ALPHA && ground != nullptr)
                 DrawVisible(effect, *ground);
             DrawShields(effect);
             DrawVisibleList(effect, graphics_.GetAlphaList());
@@ -366,8 +420,8 @@ void FramePipeline::CompositePass()
 
 void FramePipeline::BloomPass()
 {
-    downUp_.Render(device_, scene_.GetTexture(), &blurA_, quadVertices_, quadIndices_, false);
-    ShaderEffect& effect = *blur_;
+    downUp_.Render(device_, scene_->GetTexture(), blurA_.get(), *quadVertices_, *quadIndices_, false);
+    ShaderEffect& effect = Effect(EffectId::Blur);
     const DownUpPass::Size& small = downUp_.GetSmallSize();
     const Vector4 dimensions{small.x, small.y, 0.0f, 0.0f};
     effect.SetValue("gDimensions", &dimensions, sizeof(dimensions));
@@ -376,45 +430,41 @@ void FramePipeline::BloomPass()
     {
         effect.BeginPass(pass);
         // Ping-pong between the two quarter-size targets; the down pass left the quad bound.
-        device_.SetRenderTarget(pass == 0 ? &blurB_ : &blurA_);
-        effect.SetTexture("gPostBuffer0", pass == 0 ? &blurA_.GetTexture() : &blurB_.GetTexture());
+        const bool horizontal = pass == BLUR_HORIZONTAL;
+        device_.SetRenderTarget(horizontal ? blurB_.get() : blurA_.get());
+        effect.SetTexture(handles_.blurSource, horizontal ? &blurA_->GetTexture() : &blurB_->GetTexture());
         effect.CommitChanges();
         DrawScreenQuad();
         effect.EndPass();
     }
     effect.End();
-    downUp_.Render(device_, blurA_.GetTexture(), &gBuffer_, quadVertices_, quadIndices_, true);
+    downUp_.Render(device_, blurA_->GetTexture(), gBuffer_.get(), *quadVertices_, *quadIndices_, true);
 }
 
 void FramePipeline::PostPass()
 {
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    ShaderEffect& effect = *post_;
-    const float time = float(graphics_.GetTotalTime());
-    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
+    ShaderEffect& effect = Effect(EffectId::Post);
     const float opaque = 1.0f;
-    effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
-    effect.SetFloat("gTime", &time);
-    effect.SetFloat("gHDR", &hdr);
     BindScreenQuad();
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
         effect.BeginPass(pass);
-        if (pass == 0)
+        if (pass == POST_SCENE_AND_BLOOM)
         {
-            effect.SetMatrix("gModel", MatrixIdentity());
-            effect.SetFloat("AlphaModifier", &opaque);
-            effect.SetTexture("gSpecular", &scene_.GetTexture());
-            effect.SetTexture("gPostBuffer0", &gBuffer_.GetTexture());
+            effect.SetMatrix(handles_.postModel, MatrixIdentity());
+            effect.SetFloat(handles_.postAlpha, &opaque);
+            effect.SetTexture(handles_.postScene, &scene_->GetTexture());
+            effect.SetTexture(handles_.postBloom, &gBuffer_->GetTexture());
             effect.CommitChanges();
             DrawScreenQuad();
         }
         else
         {
             DrawDebugLines();
-            DrawHints();
+            graphics_.GetHints().Draw(hintFont_, graphics_.GetWidth(), graphics_.GetHeight());
             DrawScreenQuads(effect);
         }
         effect.EndPass();
@@ -426,8 +476,7 @@ void FramePipeline::DrawVisible(ShaderEffect& effect, GraphicsVisible& component
 {
     component.SetShaderParameters(effect, device_, graphics_.GetView());
     effect.CommitChanges();
-    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, component.GetVertexCount(), 0,
-                        component.GetIndexCount() / 3);
+    DrawTriangles(component.GetVertexCount(), component.GetIndexCount());
 }
 
 void FramePipeline::DrawVisibleList(ShaderEffect& effect, const std::vector<GraphicsVisible*>& list)
@@ -479,16 +528,11 @@ void FramePipeline::DrawPointLights(ShaderEffect& effect, double dt)
         const Vector3 offset = light->GetCentreOffset();
         const Vector3 c{position.x + offset.x, position.y + offset.y, position.z + offset.z};
         const float s = 2.0f * light->GetReach();
-        effect.SetMatrix("gModel", Product(MatrixScaling(s, s, s), MatrixTranslation(c.x, c.y, c.z)));
+        effect.SetMatrix(handles_.lightModel, Product(MatrixScaling(s, s, s), MatrixTranslation(c.x, c.y, c.z)));
         const Vector4 centre = Vector4Transform(Vector4{c.x, c.y, c.z, 1.0f}, view);
-        effect.SetValue("gLightPos_cam", &centre, sizeof(centre));
+        effect.SetValue(handles_.lightPosition, &centre, sizeof(centre));
         light->SetShaderParameters(effect);
-        device_.SetVertexLayout(VertexLayout::Mesh);
-        device_.SetStreamSource(sphere->GetVertexBuffer(), sizeof(MeshVertex));
-        device_.SetIndices(sphere->GetIndexBuffer());
-        effect.CommitChanges();
-        device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, sphere->GetVertexCount(), 0,
-                            sphere->GetIndexCount() / 3);
+        DrawMesh(effect, *sphere);
     }
 }
 
@@ -521,17 +565,13 @@ void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
         const float across = 2.0f * light->GetReach();
         const Matrix model =
             Product(Product(MatrixScaling(4.0f * length, across, across), RotationY(theta)), MatrixTranslation(c.x, c.y, c.z));
-        effect.SetMatrix("gModel", model);
+        effect.SetMatrix(handles_.lightModel, model);
         const Vector4 centre = Vector4Transform(Vector4{c.x, c.y, c.z, 1.0f}, view);
         const Vector4 axis = Vector4Transform(Vector4{a.x, a.y, a.z, 0.0f}, view);
-        effect.SetValue("gLightPos_cam", &centre, sizeof(centre));
-        effect.SetValue("gLightDir_cam", &axis, sizeof(axis));
+        effect.SetValue(handles_.lightPosition, &centre, sizeof(centre));
+        effect.SetValue(handles_.lightDirection, &axis, sizeof(axis));
         light->SetShaderParameters(effect);
-        device_.SetVertexLayout(VertexLayout::Mesh);
-        device_.SetStreamSource(box->GetVertexBuffer(), sizeof(MeshVertex));
-        device_.SetIndices(box->GetIndexBuffer());
-        effect.CommitChanges();
-        device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, box->GetVertexCount(), 0, box->GetIndexCount() / 3);
+        DrawMesh(effect, *box);
     }
 }
 
@@ -540,8 +580,7 @@ void FramePipeline::DrawDebugLines()
     const std::vector<LineVertex>& lines = graphics_.GetDebugDraw().GetLines();
     if (!graphics_.IsDebugDrawing())
         return; // the renderer empties the list after the frame either way
-    ShaderEffect& effect = *line_;
-    effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+    ShaderEffect& effect = Effect(EffectId::Line);
     device_.SetVertexLayout(VertexLayout::Line);
     const unsigned passes = effect.Begin();
     if (!lines.empty())
@@ -557,15 +596,6 @@ void FramePipeline::DrawDebugLines()
     device_.SetVertexLayout(VertexLayout::Mesh);
 }
 
-void FramePipeline::DrawHints()
-{
-    HintDraw items[2];
-    const int count = graphics_.GetHints().GetDrawItems(graphics_.GetWidth(), graphics_.GetHeight(), items);
-    for (int i = 0; i < count; ++i)
-        hintFont_.DrawText(items[i].text, TextRect{items[i].left, items[i].top, items[i].right, items[i].bottom},
-                           TEXT_CENTER | TEXT_NOCLIP, items[i].colour);
-}
-
 void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
 {
     for (const auto& [key, quad] : graphics_.GetScreenQuads())
@@ -577,39 +607,40 @@ void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
         MatrixMultiply(model, model, MatrixScaling(quad->scale.x, quad->scale.y, 1.0f));
         MatrixMultiply(model, model, MatrixTranslation(-0.5f, 0.5f, 0.0f));
         MatrixMultiply(model, model, MatrixTranslation(quad->position.x, -quad->position.y, 0.0f));
-        effect.SetMatrix("gModel", model);
-        effect.SetFloat("AlphaModifier", &quad->alphaModifier);
+        effect.SetMatrix(handles_.postModel, model);
+        effect.SetFloat(handles_.postAlpha, &quad->alphaModifier);
         BindScreenQuad();
         if (quad->texture != nullptr)
-            effect.SetTexture("gSpecular", quad->texture->GetTexture());
+            effect.SetTexture(handles_.postScene, quad->texture->GetTexture());
         effect.CommitChanges();
         DrawScreenQuad();
-    }
-}
-
-void FramePipeline::DrawDebugText()
-{
-    const DebugDraw& debug = graphics_.GetDebugDraw();
-    for (unsigned i = 0; i < debug.GetTextCount(); ++i)
-    {
-        const DebugText& text = debug.GetText(i);
-        TextRect rect;
-        if (DebugDraw::PlaceText(text, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
-                                 graphics_.GetViewProjection(), rect))
-            debugFont_.DrawText(SafeCStr(text.text), rect, TEXT_LEFT | TEXT_NOCLIP, DebugDraw::TextColour(text));
     }
 }
 
 void FramePipeline::BindScreenQuad()
 {
     device_.SetVertexLayout(VertexLayout::Mesh);
-    device_.SetStreamSource(&quadVertices_, sizeof(MeshVertex));
-    device_.SetIndices(&quadIndices_);
+    device_.SetStreamSource(quadVertices_.get(), sizeof(MeshVertex));
+    device_.SetIndices(quadIndices_.get());
 }
 
 void FramePipeline::DrawScreenQuad()
 {
-    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+    DrawTriangles(4, 6);
+}
+
+void FramePipeline::DrawMesh(ShaderEffect& effect, const Mesh& mesh)
+{
+    device_.SetVertexLayout(VertexLayout::Mesh);
+    device_.SetStreamSource(mesh.GetVertexBuffer(), sizeof(MeshVertex));
+    device_.SetIndices(mesh.GetIndexBuffer());
+    effect.CommitChanges();
+    DrawTriangles(mesh.GetVertexCount(), mesh.GetIndexCount());
+}
+
+void FramePipeline::DrawTriangles(uint32_t vertexCount, uint32_t indexCount)
+{
+    device_.DrawIndexed(PrimitiveType::TriangleList, 0, 0, vertexCount, 0, indexCount / 3);
 }
 
 const Mesh* FramePipeline::FindLightVolume(const char* name, const Mesh*& cached, bool& warned)

@@ -3,9 +3,9 @@
 #include "Graphics/DownUpPass.h"
 #include "Graphics/Font.h"
 #include "Graphics/RenderDevice.h"
-#include "Platform/Gpu/OGLBuffer.h"
-#include "Platform/Gpu/OGLRenderTarget.h"
+#include "Graphics/ShaderEffect.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,7 +13,8 @@ class Graphics;
 class GraphicsVisible;
 class GpuDevice;
 class Mesh;
-class ShaderEffect;
+class OGLBuffer;
+class OGLRenderTarget;
 
 /// The renderer's deferred frame: the device, the render targets, the seven effects and the screen
 /// quad, and the passes that draw the renderer's lists through them (geometry into the G-buffer, lights
@@ -32,6 +33,47 @@ public:
     /// The hint face's file, installed for this process only.
     static constexpr const char* HINT_FONT_FILE = "Assets\\Art\\Fonts\\MTCORSVA.TTF";
     static constexpr int DEBUG_FONT_HEIGHT = 14;
+
+    /// The effects, in the order of the files above.
+    enum class EffectId
+    {
+        Geometry,
+        Light,
+        Composite,
+        Line,
+        Post,
+        Blur,
+    };
+    static constexpr int EFFECT_COUNT = 6;
+
+    /// The passes of each effect, in the order its file lists them.
+    enum GeometryPass : unsigned
+    {
+        GEOMETRY_UNMAPPED,
+        GEOMETRY_NORMAL_MAPPED,
+    };
+    enum LightPass : unsigned
+    {
+        LIGHT_DIRECTIONAL,
+        LIGHT_POINT,
+        LIGHT_CYLINDER,
+    };
+    enum CompositePass : unsigned
+    {
+        COMPOSITE_GROUND_SHIELDS_ALPHA,
+        COMPOSITE_SPRITES,
+        COMPOSITE_OPAQUE,
+    };
+    enum PostPass : unsigned
+    {
+        POST_SCENE_AND_BLOOM,
+        POST_OVERLAYS,
+    };
+    enum BlurPass : unsigned
+    {
+        BLUR_HORIZONTAL,
+        BLUR_VERTICAL,
+    };
 
     /// backend: null for the GL device.
     FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend);
@@ -59,15 +101,14 @@ public:
 
     RenderDevice& GetDevice() { return device_; }
     bool HasRenderTargets() const { return targetsReady_; }
-    const OGLRenderTarget& GetGBuffer() const { return gBuffer_; }
-    const OGLRenderTarget& GetLBuffer() const { return lBuffer_; }
-    const OGLRenderTarget& GetScene() const { return scene_; }
-    const OGLRenderTarget& GetBlurTarget(int which) const { return which == 0 ? blurA_ : blurB_; }
+    const OGLRenderTarget& GetGBuffer() const { return *gBuffer_; }
+    const OGLRenderTarget& GetLBuffer() const { return *lBuffer_; }
+    const OGLRenderTarget& GetScene() const { return *scene_; }
+    const OGLRenderTarget& GetBlurTarget(int which) const { return which == 0 ? *blurA_ : *blurB_; }
     const DownUpPass& GetDownUpPass() const { return downUp_; }
     const Font& GetHintFont() const { return hintFont_; }
     /// Null before Create or after Release; the order is that of the files above.
     ShaderEffect* GetEffect(int index) const;
-    static constexpr int EFFECT_COUNT = 6;
 
 private:
     bool CreateRenderTargets();
@@ -76,6 +117,9 @@ private:
     /// The hint font is 1/28 of the current width high.
     void CreateHintFont();
     void ReleaseShaders();
+    ShaderEffect& Effect(EffectId id) { return *effects_[size_t(id)]; }
+    /// The values every effect reads once per frame: matrices, planes, time, sizes.
+    void SetFrameConstants();
 
     void GeometryPass();
     void LightPass(double dt);
@@ -91,34 +135,43 @@ private:
     void DrawPointLights(ShaderEffect& effect, double dt);
     void DrawCylinderLights(ShaderEffect& effect, double dt);
     void DrawDebugLines();
-    void DrawHints();
     void DrawScreenQuads(ShaderEffect& effect);
-    void DrawDebugText();
     void BindScreenQuad();
     void DrawScreenQuad();
+    /// Binds the mesh, commits the effect's changes and draws it.
+    void DrawMesh(ShaderEffect& effect, const Mesh& mesh);
+    void DrawTriangles(uint32_t vertexCount, uint32_t indexCount);
     /// The light volume mesh of that name; null (with one warning line per name and run) when it is
     /// missing, and that light pass draws nothing.
     const Mesh* FindLightVolume(const char* name, const Mesh*& cached, bool& warned);
 
     Graphics& graphics_;
     RenderDevice device_;
-    OGLBuffer quadVertices_{OGLBuffer::Kind::Vertex};
-    OGLBuffer quadIndices_{OGLBuffer::Kind::Index};
-    OGLRenderTarget gBuffer_;
-    OGLRenderTarget lBuffer_;
-    OGLRenderTarget scene_;
-    OGLRenderTarget depth_;
-    OGLRenderTarget blurA_;
-    OGLRenderTarget blurB_;
+    std::unique_ptr<OGLBuffer> quadVertices_;
+    std::unique_ptr<OGLBuffer> quadIndices_;
+    std::unique_ptr<OGLRenderTarget> gBuffer_;
+    std::unique_ptr<OGLRenderTarget> lBuffer_;
+    std::unique_ptr<OGLRenderTarget> scene_;
+    std::unique_ptr<OGLRenderTarget> depth_;
+    std::unique_ptr<OGLRenderTarget> blurA_;
+    std::unique_ptr<OGLRenderTarget> blurB_;
     DownUpPass downUp_;
     Font debugFont_;
     Font hintFont_;
-    std::unique_ptr<ShaderEffect> geometry_;
-    std::unique_ptr<ShaderEffect> light_;
-    std::unique_ptr<ShaderEffect> composite_;
-    std::unique_ptr<ShaderEffect> line_;
-    std::unique_ptr<ShaderEffect> post_;
-    std::unique_ptr<ShaderEffect> blur_;
+    std::array<std::unique_ptr<ShaderEffect>, EFFECT_COUNT> effects_;
+    /// Handles of what the pipeline sets per draw, found when the effects load.
+    struct DrawHandles
+    {
+        EffectHandle lightModel = NULL_EFFECT_HANDLE;
+        EffectHandle lightPosition = NULL_EFFECT_HANDLE;
+        EffectHandle lightDirection = NULL_EFFECT_HANDLE;
+        EffectHandle blurSource = NULL_EFFECT_HANDLE;
+        EffectHandle postModel = NULL_EFFECT_HANDLE;
+        EffectHandle postAlpha = NULL_EFFECT_HANDLE;
+        EffectHandle postScene = NULL_EFFECT_HANDLE;
+        EffectHandle postBloom = NULL_EFFECT_HANDLE;
+    };
+    DrawHandles handles_;
     bool created_ = false;
     bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;

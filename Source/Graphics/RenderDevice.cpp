@@ -229,10 +229,3 @@ bool CreateScreenQuadBuffers(OGLBuffer& vertices, OGLBuffer& indices)
     const bool madeIndices = indices.Create(sizeof(QUAD_INDICES), QUAD_INDICES);
     return madeVertices && madeIndices;
 }
-
-bool FillQuadVertices(OGLBuffer& vertices, float minX, float minY, float maxX, float maxY)
-{
-    MeshVertex quad[4];
-    BuildQuadVertices(quad, minX, minY, maxX, maxY);
-    return vertices.Write(0, quad, sizeof(quad));
-}

@@ -108,5 +108,3 @@ extern const uint32_t QUAD_INDICES[6];
 /// Creates the full-screen quad's buffers (4 vertices between (-0.5, -0.5) and (0.5, 0.5), 6 indices);
 /// false when either cannot be created. The renderer keeps them in its screen-quad mesh.
 bool CreateScreenQuadBuffers(OGLBuffer& vertices, OGLBuffer& indices);
-/// Rewrites a quad vertex buffer with the corners given.
-bool FillQuadVertices(OGLBuffer& vertices, float minX, float minY, float maxX, float maxY);

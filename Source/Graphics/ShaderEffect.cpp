@@ -55,24 +55,42 @@ EffectHandle ShaderEffect::FindTechniqueHandle(const char* name) const
 
 void ShaderEffect::SetMatrix(const char* name, const Matrix& matrix)
 {
-    SetValue(name, &matrix, sizeof(Matrix));
+    SetValue(FindHandle(name), &matrix, sizeof(Matrix));
 }
 
 void ShaderEffect::SetTexture(const char* name, const OGLTexture* texture)
 {
-    const EffectHandle handle = FindHandle(name);
-    if (handle != NULL_EFFECT_HANDLE)
-        effect_->SetTexture(handle - 1, texture);
+    SetTexture(FindHandle(name), texture);
 }
 
 void ShaderEffect::SetFloat(const char* name, const float* value)
 {
-    SetValue(name, value, sizeof(float));
+    SetValue(FindHandle(name), value, sizeof(float));
 }
 
 void ShaderEffect::SetValue(const char* name, const void* data, uint32_t bytes)
 {
-    const EffectHandle handle = FindHandle(name);
+    SetValue(FindHandle(name), data, bytes);
+}
+
+void ShaderEffect::SetMatrix(EffectHandle handle, const Matrix& matrix)
+{
+    SetValue(handle, &matrix, sizeof(Matrix));
+}
+
+void ShaderEffect::SetTexture(EffectHandle handle, const OGLTexture* texture)
+{
+    if (handle != NULL_EFFECT_HANDLE)
+        effect_->SetTexture(handle - 1, texture);
+}
+
+void ShaderEffect::SetFloat(EffectHandle handle, const float* value)
+{
+    SetValue(handle, value, sizeof(float));
+}
+
+void ShaderEffect::SetValue(EffectHandle handle, const void* data, uint32_t bytes)
+{
     if (handle != NULL_EFFECT_HANDLE && data != nullptr)
         effect_->SetValue(handle - 1, data, bytes);
 }

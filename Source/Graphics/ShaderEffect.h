@@ -51,6 +51,11 @@ public:
     void SetFloat(const char* name, const float* value);
     /// Sets nothing when the byte count differs from the parameter's type.
     void SetValue(const char* name, const void* data, uint32_t bytes);
+    /// The same through a handle FindHandle gave, for code that draws often: no name is looked up.
+    void SetMatrix(EffectHandle handle, const Matrix& matrix);
+    void SetTexture(EffectHandle handle, const OGLTexture* texture);
+    void SetFloat(EffectHandle handle, const float* value);
+    void SetValue(EffectHandle handle, const void* data, uint32_t bytes);
 
     /// The drawing sequence: Begin gives the pass count, then per pass BeginPass,
     /// changes, CommitChanges before every draw, EndPass; then End.

@@ -2,7 +2,7 @@
 
 #include "Core/Resource.h"
 #include "Core/String.h"
-#include "Platform/Gpu/OGLTextureImage.h"
+#include "Platform/Gpu/GpuDefs.h"
 
 #include <memory>
 

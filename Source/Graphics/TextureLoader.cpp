@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Graphics/Texture.h"
 #include "Platform/Gpu/OGLTexture.h"
+#include "Platform/Gpu/OGLTextureImage.h"
 
 #include <string>
 

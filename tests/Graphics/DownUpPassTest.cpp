@@ -7,6 +7,7 @@
 #include "Platform/Gpu/GLTestWindow.h"
 #include "Platform/Gpu/GpuDeviceFake.h"
 #include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScratchFolder.h"

@@ -1,6 +1,7 @@
 #include "Graphics/Font.h"
 
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/OGLTextureTestContext.h"
 #include "Support/LogCapture.h"
 
@@ -13,7 +14,7 @@ namespace
 class FontTest : public ::testing::Test
 {
 protected:
-    ~FontTest() override { FontAtlas::ClearPrivateFontFiles(); }
+    ~FontTest() override { FontFaces::ClearPrivateFontFiles(); }
 };
 
 // Columns of the framebuffer holding any lit pixel: first and last.

@@ -10,7 +10,8 @@
 #include "Graphics/SurfaceMaterial.h"
 #include "Graphics/Texture.h"
 #include "Objects/GameObject.h"
-#include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontFaces.h"
+#include "Platform/Gpu/OGLRenderTarget.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
 #include "Support/RendererFixture.h"
@@ -424,10 +425,10 @@ TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOn
 // in another folder must not find it still registered.
 TEST_F(FramePipelineGLTest, ReleaseRemovesTheHintFontFileItAdded)
 {
-    const std::string hintFile = FontAtlas::FindFaceFile("Monotype Corsiva", 400);
+    const std::string hintFile = FontFaces::FindFaceFile("Monotype Corsiva", 400);
     EXPECT_NE(hintFile.find("MTCORSVA.TTF"), std::string::npos) << hintFile;
     graphics->GetPipeline()->Release();
-    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
+    EXPECT_EQ(FontFaces::FindFaceFile("Monotype Corsiva", 400).find("MTCORSVA.TTF"), std::string::npos);
 }
 
 TEST_F(FramePipelineGLTest, AResolutionChangeResizesTheTargetsTheFontAndTheWindow)

@@ -54,6 +54,26 @@ TEST_F(ShaderEffectTest, ANameNeverCachedGetsANullHandleThroughWhichNothingIsSet
     EXPECT_EQ(Color(effect), (std::vector<float>{0, 1, 0, 1}));
 }
 
+// Draw code finds its handles once, at load: a handle is what the cache held then.
+TEST_F(ShaderEffectTest, AHandleFoundOnceSetsWhatItsNameWould)
+{
+    ShaderEffect effect(file.c_str(), device);
+    const float green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+    const EffectHandle early = effect.FindHandle("gColor");
+    effect.AddParameter("gColor");
+    const EffectHandle handle = effect.FindHandle("gColor");
+
+    effect.SetValue(early, green, sizeof(green));
+    EXPECT_EQ(Color(effect), (std::vector<float>{1, 0, 1, 1})) << "found before caching: the null handle";
+    effect.SetValue(handle, green, sizeof(green));
+    EXPECT_EQ(Color(effect), (std::vector<float>{0, 1, 0, 1}));
+    effect.SetValue(handle, blue, 12);
+    effect.SetMatrix(handle, MatrixIdentity());
+    EXPECT_EQ(Color(effect), (std::vector<float>{0, 1, 0, 1})) << "a size of another type is refused";
+    effect.SetValue(handle, nullptr, sizeof(blue));
+    EXPECT_EQ(Color(effect), (std::vector<float>{0, 1, 0, 1}));
+}
+
 TEST_F(ShaderEffectTest, AParameterTheEffectLacksIsNotCached)
 {
     ShaderEffect effect(file.c_str(), device);

@@ -20,7 +20,7 @@
 // private fonts and restores the working folder; the environment and the scratch folder are
 // restored as the fixture goes.
 
-#include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/GLTestWindow.h"
 #include "Support/LogCapture.h"
 #include "Support/RendererStart.h"
@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         engine.reset();
-        FontAtlas::ClearPrivateFontFiles();
+        FontFaces::ClearPrivateFontFiles();
         if (!previous.empty())
             std::filesystem::current_path(previous);
     }

@@ -38,7 +38,9 @@ class Physics(GameTestCase):
         self.assertGreater(float(results["moved"]), 0.0)
         self.assertEqual(results["paused_still"], "True")
         self.assertEqual(results["lean"], "-0.6283")
-        self.assertLessEqual(float(results["walker_time"]), 1.1)
+        # Within a second of summed steps: the frame that passed the second began before it (a loaded
+        # machine makes single frames long).
+        self.assertLess(float(results["walker_time"]) - float(results["walker_last_dt"]), 1.0)
 
         self.assertIn("ERROR: <PhysicsObject> in Assets/GameObjects/NoType.xml does not have a <Type> field.",
                       game.stderr.splitlines())

@@ -1,11 +1,11 @@
 #include "Platform/Gpu/FontAtlas.h"
 
-#include "Platform/Files.h"
+#include "Platform/Gpu/FontFaces.h"
+#include "Platform/Gpu/OGLProgram.h"
 #include "Platform/Gpu/OGLState.h"
 #include "Platform/Gpu/OGLTexture.h"
 
 #include <epoxy/gl.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,71 +15,6 @@
 
 namespace
 {
-struct PrivateFont
-{
-    std::string path;   // native path
-    std::string family; // as the file names itself
-    std::string fileName;
-    int added = 1; // adds not yet matched by a remove
-};
-
-std::vector<PrivateFont>& PrivateFonts()
-{
-    static std::vector<PrivateFont> fonts;
-    return fonts;
-}
-
-// Faces the game asks for that no Linux system has. A private file stands in by its file
-// name (the one the face ships in), a system face by a fontconfig family.
-struct FaceStandIn
-{
-    const char* face;
-    const char* privateFile;
-    const char* systemFamily;
-};
-constexpr FaceStandIn FACE_STAND_INS[] = {
-    {"Monotype Corsiva", "MTCORSVA.TTF", nullptr}, // the hint font, registered by the renderer
-    {"Consolas", nullptr, "monospace"},            // the debug font
-};
-
-bool SameText(const std::string& a, const char* b)
-{
-    const size_t length = std::strlen(b);
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-    {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string MatchSystemFont(const char* family, int weight)
-{
-    std::string file;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr)
-        return file;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, static_cast<int>(FcWeightFromOpenTypeDouble(weight)));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result))
-    {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
-}
-
 // The glyphs an atlas holds: byte values read as Latin-1 code points.
 bool HasGlyphSlot(unsigned code)
 {
@@ -121,24 +56,6 @@ void main()
     outColor = vec4(uColor.rgb, uColor.a * texture(uAtlas, vTexCoord).a);
 }
 )";
-
-GLuint CompileStage(GLenum stage, const char* source, std::string& error)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = std::string("text shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 // The GL state a text draw changes, taken before and put back after it.
 struct SavedState
@@ -234,6 +151,7 @@ struct FontAtlas::Impl
     bool created = false;
 
     OGLTexture atlas;
+    unsigned generation = 0; // the context that made the program and arrays
     GLuint program = 0;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
@@ -338,27 +256,15 @@ bool FontAtlas::Impl::CreateGl(const std::vector<uint8_t>& rgba, int atlasHeight
         error = "the driver refused the glyph atlas";
         return false;
     }
-    const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, VERTEX_SOURCE, error);
-    const GLuint fragmentShader = vertexShader ? CompileStage(GL_FRAGMENT_SHADER, FRAGMENT_SOURCE, error) : 0;
-    if (fragmentShader == 0)
+    OGLProgram::Step failed = OGLProgram::Step::Link;
+    std::string log;
+    program = OGLProgram::Build(VERTEX_SOURCE, FRAGMENT_SOURCE, failed, log);
+    if (program == 0)
     {
-        if (vertexShader)
-            glDeleteShader(vertexShader);
+        error = std::string("the text shader's ") + OGLProgram::StepName(failed) + " fails: " + log;
         return false;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
-    {
-        error = "text shader does not link";
-        return false;
-    }
+    generation = OGLState::GetGeneration();
     targetSizeLocation = glGetUniformLocation(program, "uTargetSize");
     colorLocation = glGetUniformLocation(program, "uColor");
     GLint previousProgram = 0, previousArray = 0, previousBuffer = 0;
@@ -384,7 +290,7 @@ bool FontAtlas::Impl::CreateGl(const std::vector<uint8_t>& rgba, int atlasHeight
 void FontAtlas::Impl::ReleaseGl()
 {
     atlas.Release();
-    if (OGLState::HasContext())
+    if (OGLState::IsCurrent(generation))
     {
         if (program)
             glDeleteProgram(program);
@@ -394,6 +300,7 @@ void FontAtlas::Impl::ReleaseGl()
             glDeleteBuffers(1, &vertexBuffer);
     }
     program = vertexArray = vertexBuffer = 0;
+    generation = 0;
 }
 
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>())
@@ -403,94 +310,6 @@ FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>())
 FontAtlas::~FontAtlas()
 {
     Release();
-}
-
-bool FontAtlas::AddPrivateFontFile(const char* path, std::string& error)
-{
-    const std::string native = NativePath(path ? path : "");
-    if (!IsRegularFile(native.c_str()))
-    {
-        error = "no such file";
-        return false;
-    }
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-    {
-        error = "FreeType does not start";
-        return false;
-    }
-    FT_Face face = nullptr;
-    const bool read = FT_New_Face(library, native.c_str(), 0, &face) == 0;
-    PrivateFont font;
-    if (read)
-    {
-        font.path = native;
-        font.family = face->family_name ? face->family_name : "";
-        const size_t slash = native.find_last_of('/');
-        font.fileName = slash == std::string::npos ? native : native.substr(slash + 1);
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    if (!read)
-    {
-        error = "not a font FreeType reads";
-        return false;
-    }
-    for (PrivateFont& known : PrivateFonts())
-    {
-        if (known.path == font.path)
-        {
-            ++known.added;
-            return true;
-        }
-    }
-    PrivateFonts().push_back(font);
-    return true;
-}
-
-bool FontAtlas::RemovePrivateFontFile(const char* path)
-{
-    const std::string native = NativePath(path ? path : "");
-    auto& fonts = PrivateFonts();
-    const auto found =
-        std::find_if(fonts.begin(), fonts.end(), [&](const PrivateFont& font) { return font.path == native; });
-    if (found == fonts.end())
-        return false;
-    if (--found->added == 0)
-        fonts.erase(found);
-    return true;
-}
-
-void FontAtlas::ClearPrivateFontFiles()
-{
-    PrivateFonts().clear();
-}
-
-std::string FontAtlas::FindFaceFile(const char* faceName, int weight)
-{
-    const char* face = faceName ? faceName : "";
-    for (const PrivateFont& font : PrivateFonts())
-    {
-        if (SameText(font.family, face))
-            return font.path;
-    }
-    const char* systemFamily = face;
-    for (const FaceStandIn& standIn : FACE_STAND_INS)
-    {
-        if (!SameText(standIn.face, face))
-            continue;
-        if (standIn.privateFile != nullptr)
-        {
-            for (const PrivateFont& font : PrivateFonts())
-            {
-                if (SameText(font.fileName, standIn.privateFile))
-                    return font.path;
-            }
-        }
-        if (standIn.systemFamily != nullptr)
-            systemFamily = standIn.systemFamily;
-    }
-    return MatchSystemFont(systemFamily, weight);
 }
 
 bool FontAtlas::Create(const char* faceName, int height, int weight)
@@ -503,7 +322,7 @@ bool FontAtlas::Create(const char* faceName, int height, int weight)
         d.error = "a height below 1 pixel";
         return false;
     }
-    d.faceFile = FindFaceFile(faceName, weight);
+    d.faceFile = FontFaces::FindFaceFile(faceName, weight);
     if (d.faceFile.empty())
     {
         d.error = "no font file serves the face";
@@ -574,7 +393,7 @@ const std::string& FontAtlas::GetLastError() const
 void FontAtlas::Draw(const char* text, int left, int top, int right, Align align, uint32_t argb)
 {
     Impl& d = *impl_;
-    if (!d.created || d.program == 0 || !OGLState::HasContext())
+    if (!d.created || d.program == 0 || !OGLState::IsCurrent(d.generation))
         return;
     d.vertices.clear();
     const float atlasWidth = static_cast<float>(d.atlas.GetWidth());

@@ -1,10 +1,8 @@
 #pragma once
-// Text drawing with FreeType and fontconfig. A face name maps to a font file: a private font
-// file registered for this process whose family has that name or that the stand-in table gives
-// it ("Monotype Corsiva" is the private file "MTCORSVA.TTF"), else a system font that fontconfig
-// matches ("Consolas" asks for a monospace face). The glyphs of the byte values 32-126 and
-// 160-255 (read as Latin-1; no other encoding is interpreted) are rendered once into an atlas
-// texture and drawn as quads in pixels of the bound target, with no clipping.
+// Text drawing with FreeType, from the font file FontFaces finds for a face name. The glyphs of
+// the byte values 32-126 and 160-255 (read as Latin-1; no other encoding is interpreted) are
+// rendered once into an atlas texture and drawn as quads in pixels of the bound target, with no
+// clipping.
 // Without a GL context the face and its metrics still load, so layout works headless; drawing
 // then does nothing. Nothing here writes a diagnostic line.
 
@@ -28,23 +26,12 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    /// Registers a font file (backslashes allowed) for this process, like a private font added
-    /// to the system's table. False, with the reason in error, when FreeType cannot read it.
-    static bool AddPrivateFontFile(const char* path, std::string& error);
-    /// Undoes one successful add of the same path: the file serves no face once every add is
-    /// undone. False when the path is not registered.
-    static bool RemovePrivateFontFile(const char* path);
-    /// Forgets every registered private file (tests).
-    static void ClearPrivateFontFiles();
-    /// The file that serves the face name (see the top of this file); empty when none does.
-    static std::string FindFaceFile(const char* faceName, int weight);
-
     /// Loads the face at a cell height of `height` pixels (ascent plus descent, as the design's
     /// fonts take a positive height) and, with a context, renders the atlas. weight: 400 normal,
     /// 700 bold. False, with the reason in GetLastError, when no file serves the face or FreeType
     /// or GL refuse it.
     bool Create(const char* faceName, int height, int weight);
-    /// Idempotent; the GL objects are only deleted while their context lives.
+    /// Idempotent; the GL objects are only deleted while the context that made them lives.
     void Release();
 
     /// Draws the text's lines ('\n', '\r' or "\r\n" break them) from `top` down, each line

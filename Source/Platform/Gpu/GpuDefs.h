@@ -22,6 +22,14 @@ struct LineVertex
 };
 static_assert(sizeof(LineVertex) == 24, "the line layout's stride is 24 bytes");
 
+/// What an image file said about itself.
+struct TextureImageInfo
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0; ///< channels stored in the file (1 grey to 4 RGBA)
+};
+
 /// The two vertex layouts; only the debug lines use Line.
 enum class VertexLayout
 {

@@ -5,6 +5,7 @@
 
 #include "Core/Log.h"
 #include "Platform/Files.h"
+#include "Platform/Gpu/OGLProgram.h"
 #include "Platform/Gpu/OGLState.h"
 #include "Platform/Gpu/OGLTexture.h"
 
@@ -41,43 +42,6 @@ GLint GLAddress(TextureAddress address)
     case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
     }
     return GL_REPEAT;
-}
-
-/// The driver's log on one line.
-std::string OneLine(std::string log)
-{
-    while (!log.empty() && (log.back() == '\n' || log.back() == '\r' || log.back() == ' '))
-        log.pop_back();
-    std::string out;
-    for (char c : log)
-    {
-        if (c == '\n')
-            out += " | ";
-        else if (c != '\r')
-            out += c;
-    }
-    return out;
-}
-
-GLuint CompileStage(GLenum stage, const std::string& source, std::string& log)
-{
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        log = OneLine(text.c_str());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
 }
 } // namespace
 
@@ -154,39 +118,13 @@ struct OGLEffect::Impl
     GLuint Link(const EffectTechniqueDesc& technique, size_t index)
     {
         const EffectPassDesc& pass = technique.passes[index];
-        const std::string where = displayName + ": technique \"" + technique.name + "\" pass " + std::to_string(index);
+        OGLProgram::Step failed = OGLProgram::Step::Link;
         std::string log;
-        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, EffectFile::BuildVertexSource(desc, pass), log);
-        if (vertex == 0)
-        {
-            LogLine("ERROR: Could not load effect: %s vertex shader: %s", where.c_str(), log.c_str());
-            return 0;
-        }
-        const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, EffectFile::BuildFragmentSource(desc, pass), log);
-        if (fragment == 0)
-        {
-            LogLine("ERROR: Could not load effect: %s fragment shader: %s", where.c_str(), log.c_str());
-            glDeleteShader(vertex);
-            return 0;
-        }
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE)
-        {
-            GLint length = 0;
-            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-            std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-            glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
-            LogLine("ERROR: Could not load effect: %s link: %s", where.c_str(), OneLine(text.c_str()).c_str());
-            glDeleteProgram(program);
-            return 0;
-        }
+        const GLuint program = OGLProgram::Build(EffectFile::BuildVertexSource(desc, pass).c_str(),
+                                                 EffectFile::BuildFragmentSource(desc, pass).c_str(), failed, log);
+        if (program == 0)
+            LogLine("ERROR: Could not load effect: %s: technique \"%s\" pass %zu %s: %s", displayName.c_str(),
+                    technique.name.c_str(), index, OGLProgram::StepName(failed), log.c_str());
         return program;
     }
 

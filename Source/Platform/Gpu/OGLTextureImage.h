@@ -5,19 +5,13 @@
 // texture coordinate v = 0 reads the image's top row. No mipmaps are made. Nothing here writes
 // a diagnostic line: the caller reports the file.
 
+#include "Platform/Gpu/GpuDefs.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class OGLTexture;
-
-/// What the file said about itself.
-struct TextureImageInfo
-{
-    int width = 0;
-    int height = 0;
-    int channels = 0; ///< channels stored in the file (1 grey to 4 RGBA)
-};
 
 /// Decodes the file (backslashes allowed) into RGBA8 pixels, top row first. False, with the
 /// reason in error, for a file that is missing, not a regular file or not a readable image.

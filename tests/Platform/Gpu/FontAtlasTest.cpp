@@ -1,5 +1,7 @@
 #include "Platform/Gpu/FontAtlas.h"
 
+#include "Platform/Gpu/FontFaces.h"
+#include "Platform/Gpu/HintFontFile.h"
 #include "Platform/Gpu/OGLState.h"
 #include "Platform/Gpu/OGLTextureTestContext.h"
 
@@ -7,48 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace
 {
-// The design's path text of the sample hint font, from the repository root.
-std::string HintFontFile()
-{
-    const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return root.string() + "\\Assets\\Art\\Fonts\\MTCORSVA.TTF";
-}
-
-std::string NativeHintFontFile()
-{
-    std::string path = HintFontFile();
-    for (char& c : path)
-        c = c == '\\' ? '/' : c;
-    return path;
-}
-
-bool IsFixedWidthFace(const std::string& file)
-{
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    bool fixed = false;
-    if (FT_Init_FreeType(&library) == 0)
-    {
-        if (FT_New_Face(library, file.c_str(), 0, &face) == 0)
-        {
-            fixed = FT_IS_FIXED_WIDTH(face);
-            FT_Done_Face(face);
-        }
-        FT_Done_FreeType(library);
-    }
-    return fixed;
-}
-
 class FontAtlasTest : public ::testing::Test
 {
 protected:
-    ~FontAtlasTest() override { FontAtlas::ClearPrivateFontFiles(); }
+    ~FontAtlasTest() override { FontFaces::ClearPrivateFontFiles(); }
 };
 
 /// The rectangle of pixels whose red channel is above threshold; empty when there are none.
@@ -79,50 +46,6 @@ Box InkBox(const std::vector<uint8_t>& rgba, int width, int channel = 0, int thr
     return box;
 }
 } // namespace
-
-TEST_F(FontAtlasTest, ServesTheDesignsFacesFromPrivateAndSystemFiles)
-{
-    // "Consolas" is no Linux face: fontconfig gives a monospace one.
-    const std::string debugFace = FontAtlas::FindFaceFile("Consolas", 400);
-    ASSERT_FALSE(debugFace.empty());
-    EXPECT_TRUE(IsFixedWidthFace(debugFace)) << debugFace;
-
-    // The hint face comes from the private file only once it is registered.
-    EXPECT_NE(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
-    std::string error;
-    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
-    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
-    EXPECT_EQ(FontAtlas::FindFaceFile("monotype corsiva", 400), NativeHintFontFile());
-    // A private file also serves the family it names itself.
-    EXPECT_EQ(FontAtlas::FindFaceFile("Z003", 400), NativeHintFontFile());
-    EXPECT_NE(FontAtlas::FindFaceFile("Consolas", 400), NativeHintFontFile());
-
-    for (const char* bad : {"/no/such/font.ttf", __FILE__})
-    {
-        SCOPED_TRACE(bad);
-        error.clear();
-        EXPECT_FALSE(FontAtlas::AddPrivateFontFile(bad, error));
-        EXPECT_FALSE(error.empty());
-    }
-}
-
-// Two owners may add the same file: it serves its face until both have removed it.
-TEST_F(FontAtlasTest, APrivateFileServesItsFaceUntilEveryAddIsRemoved)
-{
-    std::string error;
-    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str())) << "never added";
-    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
-    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
-    EXPECT_FALSE(FontAtlas::AddPrivateFontFile("/no/such/font.ttf", error));
-    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile("/no/such/font.ttf")) << "a failed add registers nothing";
-
-    EXPECT_TRUE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str()));
-    EXPECT_EQ(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile()) << "one add is left";
-    // The native spelling names the same registration.
-    EXPECT_TRUE(FontAtlas::RemovePrivateFontFile(NativeHintFontFile().c_str()));
-    EXPECT_NE(FontAtlas::FindFaceFile("Monotype Corsiva", 400), NativeHintFontFile());
-    EXPECT_FALSE(FontAtlas::RemovePrivateFontFile(HintFontFile().c_str()));
-}
 
 TEST_F(FontAtlasTest, LaysOutLinesWithoutAContext)
 {
@@ -161,7 +84,7 @@ TEST_F(FontAtlasTest, DrawsBothFacesInTheExpectedRectangle)
     OGLTextureTestContext gl(WIDTH, HEIGHT);
     ASSERT_TRUE(gl.Ready()) << gl.Error();
     std::string error;
-    ASSERT_TRUE(FontAtlas::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+    ASSERT_TRUE(FontFaces::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
 
     struct Row
     {
@@ -247,4 +170,47 @@ TEST_F(FontAtlasTest, BlendsByAlphaAndPutsTheGlStateBack)
     EXPECT_EQ(OGLState::GetStateOwner(), nullptr) << "the next effect pass must bind its state again";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glDeleteVertexArrays(1, &vertexArray);
+}
+
+// Names die with their context, and a later context hands the same numbers out again: a font made
+// in the first context must neither draw with nor delete what the second one made.
+TEST_F(FontAtlasTest, LeavesTheNamesOfALaterContextAlone)
+{
+    constexpr int WIDTH = 120, HEIGHT = 40;
+    FontAtlas atlas;
+    {
+        OGLTextureTestContext first(WIDTH, HEIGHT);
+        ASSERT_TRUE(first.Ready()) << first.Error();
+        ASSERT_TRUE(atlas.Create("Consolas", 30, 400)) << atlas.GetLastError();
+    }
+    OGLTextureTestContext second(WIDTH, HEIGHT);
+    ASSERT_TRUE(second.Ready()) << second.Error();
+    constexpr int NAMES = 8;
+    GLuint programs[NAMES] = {}, buffers[NAMES] = {}, arrays[NAMES] = {};
+    for (GLuint& program : programs)
+        program = glCreateProgram();
+    glGenBuffers(NAMES, buffers);
+    glGenVertexArrays(NAMES, arrays);
+    for (int i = 0; i < NAMES; ++i)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]); // a name is only an object once bound
+        glBindVertexArray(arrays[i]);
+    }
+    glBindVertexArray(0);
+
+    atlas.Draw("MMMM", 0, 0, WIDTH, FontAtlas::Align::Left, 0xFFFFFFFF);
+    EXPECT_TRUE(InkBox(second.Read(), WIDTH, 0, 0).Empty()) << "nothing drawn with the first context's names";
+    atlas.Release();
+    for (int i = 0; i < NAMES; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(glIsProgram(programs[i]));
+        EXPECT_TRUE(glIsBuffer(buffers[i]));
+        EXPECT_TRUE(glIsVertexArray(arrays[i]));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (GLuint program : programs)
+        glDeleteProgram(program);
+    glDeleteBuffers(NAMES, buffers);
+    glDeleteVertexArrays(NAMES, arrays);
 }
