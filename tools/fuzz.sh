@@ -1,65 +1,78 @@
 #!/usr/bin/env bash
-# Builds and runs the libFuzzer entries of fuzz/ with clang (ASan + UBSan), in build-fuzz/.
-#   tools/fuzz.sh                 -> both readers, 60 seconds each
-#   tools/fuzz.sh xml 300         -> only the XML reader, 300 seconds
-#   tools/fuzz.sh binary 0        -> build only
-# Findings (crash-*, timeout-*, leak-*) are written to build-fuzz/findings-<name>/; inputs that
-# once failed are kept in fuzz/regressions/<name>/ and run first on every start.
+# Builds the libFuzzer entries of fuzz/ with clang (ASan + UBSan) in build-fuzz/ and runs each one
+# for a bounded time, several at once. fuzz/README.md says how to add an entry.
+#   tools/fuzz.sh                  -> every entry, 60 seconds each
+#   tools/fuzz.sh 300 XMLReader    -> only fuzz/XMLReaderFuzzer.cpp, 300 seconds
+#   tools/fuzz.sh 0                -> build, then only replay the seeds and regressions
+# An entry starts from fuzz/seeds/<Name>/ and fuzz/regressions/<Name>/ (inputs that once failed)
+# and grows its corpus in build-fuzz/corpus-<Name>/. Any crash, leak, sanitizer report, timeout or
+# out-of-memory fails the run; the input is kept in build-fuzz/findings-<Name>/ and its path printed.
+# FUZZ_JOBS sets how many entries run at once (default: half the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-which="${1:-all}"
-seconds="${2:-60}"
+seconds="${1:-60}"
+shift || true
 out=build-fuzz
-mkdir -p "$out"
 
-CXX="${CXX:-clang++}"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -fno-omit-frame-pointer -Wall -Wextra -ISource -Ifuzz)
-common=(Source/Core/BaseSerializer.cpp Source/Core/Log.cpp Source/Core/NumberText.cpp
-        Source/Core/String.cpp Source/Platform/Debugger.cpp Source/Platform/Files.cpp)
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for entry in fuzz/*Fuzzer.cpp; do
+    stem=$(basename "$entry" .cpp)
+    names+=("${stem%Fuzzer}")
+  done
+fi
+for name in "${names[@]}"; do
+  [ -f "fuzz/${name}Fuzzer.cpp" ] || { echo "fuzz: no entry fuzz/${name}Fuzzer.cpp" >&2; exit 2; }
+  [ -d "fuzz/seeds/$name" ] || { echo "fuzz: no seed folder fuzz/seeds/$name" >&2; exit 2; }
+done
 
-build() { # name, entry file, extra sources...
-    local name="$1" entry="$2"
-    shift 2
-    echo "building $out/fuzz_$name" >&2
-    "$CXX" "${flags[@]}" "$entry" "$@" "${common[@]}" -o "$out/fuzz_$name" $(pkg-config --libs tinyxml)
+CC="${CC:-clang}" CXX="${CXX:-clang++}" \
+  cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOWMOTH_FUZZ=ON -DGLOWMOTH_BENCH=OFF >/dev/null
+cmake --build "$out" --target fuzzers >/dev/null
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks inside system libraries are suppressed as in the unit tests; ours stay checked.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}"
+
+run() { # name: one entry; its whole output goes to build-fuzz/log-<name>.txt
+  local name="$1"
+  local corpus="$out/corpus-$name" findings="$out/findings-$name/" log="$out/log-$name.txt"
+  local inputs=("fuzz/seeds/$name")
+  [ -d "fuzz/regressions/$name" ] && inputs+=("fuzz/regressions/$name")
+  mkdir -p "$corpus" "$findings"
+  local limit=(-max_total_time="$seconds")
+  [ "$seconds" -le 0 ] && limit=(-runs=0)
+  if "$out/fuzz_$name" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      -artifact_prefix="$findings" "$corpus" "${inputs[@]}" >"$log" 2>&1; then
+    echo "fuzz: $name passed ($(sed -n 's/^Done \([0-9]*\) runs.*/\1 runs/p' "$log" | tail -n 1))"
+    return 0
+  fi
+  echo "fuzz: $name FAILED; its log: $log"
+  tail -n 40 "$log" | sed "s/^/  $name| /"
+  local unit
+  unit=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+  if [ -n "$unit" ]; then
+    echo "fuzz: $name reproducer: $unit (replay: $out/fuzz_$name $unit)"
+  fi
+  return 1
 }
 
-seed() { # name: a few valid inputs to start from
-    local dir="$out/corpus-$1"
-    mkdir -p "$dir"
-    case "$1" in
-    xml)
-        printf '<?xml version="1.0" ?>\n<Quillfen>\n    <Sound>\n        <Mute>False</Mute>\n    </Sound>\n</Quillfen>\n' >"$dir/config.xml"
-        printf '<Object>\n<!-- c -->\n<Name>Crate</Name>\n<VisibleComponent>\n<Color><X>1</X><Y>0.5</Y><Z>0</Z></Color>\n<Code a="1">x;=;1$y</Code>\n</VisibleComponent>\n</Object>\n' >"$dir/archetype.xml"
-        ;;
-    binary)
-        printf '\x05\x00\x00\x00Crate\x00\x00\x80\x3f\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\xf0\x3fz' >"$dir/mesh.bin"
-        ;;
-    esac
-}
-
-run() { # name, entry, extra sources...
-    local name="$1"
-    build "$@"
-    seed "$name"
-    if [ "$seconds" -le 0 ]; then
-        # Build only, but still replay the known regressions.
-        "$out/fuzz_$name" -runs=0 "fuzz/regressions/$name" >/dev/null 2>&1 || { echo "regression failed: $name" >&2; return 1; }
-        return 0
-    fi
-    mkdir -p "$out/findings-$name"
-    "$out/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-        -artifact_prefix="$out/findings-$name/" "$out/corpus-$name" "fuzz/regressions/$name"
-}
-
-case "$which" in
-xml) run xml fuzz/XMLReaderFuzzer.cpp Source/Core/XMLReader.cpp ;;
-binary) run binary fuzz/BinaryReaderFuzzer.cpp Source/Core/BinaryReader.cpp ;;
-all)
-    run xml fuzz/XMLReaderFuzzer.cpp Source/Core/XMLReader.cpp
-    run binary fuzz/BinaryReaderFuzzer.cpp Source/Core/BinaryReader.cpp
-    ;;
-*) echo "usage: tools/fuzz.sh [xml|binary|all] [seconds]" >&2; exit 2 ;;
-esac
+jobs="${FUZZ_JOBS:-$(( $(nproc) / 2 ))}"
+[ "$jobs" -ge 1 ] || jobs=1
+status=0
+running=0
+for name in "${names[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run "$name" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+exit $status

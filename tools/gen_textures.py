@@ -4,9 +4,10 @@ images that the texture tests decode. Every image is written by this file's own 
 TGA, BMP and a baseline JPEG whose 8x8 blocks are each one colour), so nothing but Python is
 needed and the output is the same on every run.
 
-    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png and the
-                                         hover progress ring KinectLoad0.png to KinectLoad8.png and
-                                         the main menu's title and buttons
+    tools/gen_textures.py                writes Assets/Art/Textures/{Default,ZeroBlack,red}.png, the
+                                         hover progress ring KinectLoad0.png to KinectLoad8.png, the
+                                         main menu's title and buttons, and the window icon
+                                         Assets/Art/icon.png
     tools/gen_textures.py --tests DIR    writes the test images into DIR (the texture tests read
                                          tests/Platform/Gpu/OGLTextureFixtures/)
     tools/gen_textures.py --ui-tests DIR writes the menu test's solid images into DIR (the end-to-end
@@ -37,6 +38,45 @@ def blocks_picture():
 
 def solid(width, height, colour):
     return [[colour] * width for _ in range(height)]
+
+
+def icon_picture(size=64):
+    """The game's icon: a moth of soft light on a dark round tile. Two pairs of wings (ellipses
+    turned away from the body), a thin body, and a glow that fades out from the middle."""
+    import math
+    centre = (size - 1) / 2.0
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = (x - centre) / size, (y - centre) / size
+            distance = math.hypot(dx, dy)
+            # The tile: dark blue, its corners transparent.
+            if distance > 0.49:
+                row.append((0, 0, 0, 0))
+                continue
+            light = 0.35 * math.exp(-distance * distance / 0.02)
+            wings = 0.0
+            # (centre x, centre y, half length, half width, tilt): fore and hind wing of one side.
+            for cx, cy, rx, ry, tilt in ((0.19, -0.07, 0.18, 0.1, -0.45), (0.12, 0.1, 0.12, 0.07, 0.55)):
+                wx, wy = abs(dx) - cx, dy - cy
+                c, s = math.cos(tilt), math.sin(tilt)
+                u, v = (wx * c + wy * s) / rx, (-wx * s + wy * c) / ry
+                inside = u * u + v * v
+                if inside < 1.0:
+                    wings = max(wings, 0.45 + 0.55 * (1.0 - inside))
+            # Two antennae curving out from the head.
+            ax = abs(dx)
+            if -0.33 < dy < -0.2 and abs(ax - (0.02 + 2.5 * (dy + 0.2) ** 2)) < 0.012:
+                wings = max(wings, 0.8)
+            body = 1.0 if abs(dx) < 0.03 and abs(dy) < 0.2 else 0.0
+            glow = min(1.0, light + wings * 0.8 + body)
+            r = int(10 + glow * 235)
+            g = int(14 + glow * 226)
+            b = int(30 + glow * 120)
+            row.append((min(r, 255), min(g, 255), min(b, 255), 255))
+        rows.append(row)
+    return rows
 
 
 def png(rows, alpha=True):
@@ -183,6 +223,7 @@ def write(path, data):
 
 
 def write_assets(folder):
+    write(os.path.join(os.path.dirname(folder), 'icon.png'), png(icon_picture()))
     write(os.path.join(folder, 'Default.png'), png(solid(8, 8, (255, 255, 255, 255))))
     write(os.path.join(folder, 'ZeroBlack.png'), png(solid(8, 8, (0, 0, 0, 255))))
     write(os.path.join(folder, 'red.png'), png(solid(8, 8, (255, 0, 0, 255))))

@@ -11,7 +11,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libstb-dev python3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev pybind11-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps libgl1-mesa-dri sox python3
+  xvfb xauth xdotool x11-apps x11-utils libgl1-mesa-dri sox python3
   # fonts: a monospace face for the debug text, the source of the sample hint font
   fonts-dejavu-core fontconfig fonts-urw-base35
 )

@@ -29,8 +29,14 @@ echo "== unit, end-to-end and build checks (build/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
-xvfb-run -a -s "-screen 0 1024x768x24" \
+# Fewer llvmpipe threads per GL test: LeakSanitizer's exit-time scan of many threads can crash its
+# tracer on a loaded machine.
+LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit || status=1
 echo "== the tests that run threads under ThreadSanitizer (build-tsan/)"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --timeout 300 -j "$jobs" -L thread || status=1
+echo "== the game for 90 seconds under random input (tools/soak.sh)"
+bash tools/soak.sh 90 || status=1
+echo "== every reader fuzzed for 60 seconds (build-fuzz/, fuzz/README.md)"
+bash tools/fuzz.sh 60 || status=1
 exit $status

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/NumberText.h"
 #include "Platform/Files.h"
+#include "Platform/XmlText.h"
 
 #include <cstring>
 #include <string>
@@ -11,64 +12,6 @@
 
 namespace
 {
-// TinyXML parses, prints and deletes element trees recursively: a file of a few hundred thousand
-// nested tags overflows the stack. None of the game's files comes near this depth.
-constexpr unsigned MAX_ELEMENT_DEPTH = 1000;
-
-size_t SkipPast(const std::string& text, size_t from, const char* end)
-{
-    const size_t found = text.find(end, from);
-    return found == std::string::npos ? text.size() : found + std::strlen(end);
-}
-
-// An upper bound of the element depth of the text (unclosed tags count as open), computed without
-// recursion. Comments, CDATA, declarations and quoted attribute values are skipped.
-unsigned ElementDepth(const std::string& text)
-{
-    unsigned depth = 0;
-    unsigned deepest = 0;
-    size_t i = 0;
-    while (i < text.size())
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        if (text.compare(i, 4, "<!--") == 0)
-            i = SkipPast(text, i + 4, "-->");
-        else if (text.compare(i, 9, "<![CDATA[") == 0)
-            i = SkipPast(text, i + 9, "]]>");
-        else if (i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!'))
-            i = SkipPast(text, i + 2, ">");
-        else if (i + 1 < text.size() && text[i + 1] == '/')
-        {
-            depth -= depth > 0 ? 1 : 0;
-            i = SkipPast(text, i + 2, ">");
-        }
-        else
-        {
-            size_t j = i + 1;
-            char quote = 0;
-            for (; j < text.size(); ++j)
-            {
-                const char c = text[j];
-                if (quote)
-                    quote = (c == quote) ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            const bool selfClosing = j < text.size() && text[j - 1] == '/';
-            if (!selfClosing && ++depth > deepest)
-                deepest = depth;
-            i = j + 1;
-        }
-    }
-    return deepest;
-}
-
 bool ReadAll(FILE* file, std::string& text)
 {
     char buffer[65536];
@@ -100,11 +43,6 @@ void NormalizeLikeLoadFile(std::string& text)
     text.resize(out);
 }
 
-// TinyXML steps over a UTF-8 lead byte by the sequence's length without looking at the bytes it
-// skips, so a cut sequence at the end of the text jumps over the terminator. Zero bytes behind the
-// text keep every such step inside the buffer (a sequence is at most 4 bytes long).
-constexpr size_t PARSE_PADDING = 8;
-
 bool LoadDocument(TiXmlDocument& document, const char* path)
 {
     // Opened here rather than by TinyXML: a folder handed to TinyXML aborts the process.
@@ -117,11 +55,7 @@ bool LoadDocument(TiXmlDocument& document, const char* path)
     if (!read)
         return false;
     NormalizeLikeLoadFile(text);
-    if (ElementDepth(text) > MAX_ELEMENT_DEPTH)
-        return false;
-    text.append(PARSE_PADDING, '\0');
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
+    return ParseXmlText(document, std::move(text)) == XmlTextFault::None;
 }
 } // namespace
 

@@ -70,12 +70,17 @@ bool FindMeshChunk(ByteCursor& cursor)
     return false;
 }
 
-// A count as the file stores it, taken as signed; false when negative or too large.
-bool ReadCount(ByteCursor& cursor, uint32_t& count)
+// A count as the file stores it, taken as signed; false when negative or too large. The count's
+// data may run past the end of the file (zeros stand in for it) by at most what is left of the
+// file again: a few bytes must not make the reader allocate and zero gigabytes.
+bool ReadCount(ByteCursor& cursor, uint32_t& count, size_t elementBytes, size_t missingAllowed)
 {
     uint32_t value = 0;
     cursor.Read(value); // a file ending before the count gives 0
     if (static_cast<int32_t>(value) < 0 || value > MeshFileReader::MAX_MESH_ELEMENTS)
+        return false;
+    const uint64_t left = cursor.Size() - cursor.Position();
+    if (uint64_t(value) * elementBytes > left * (1 + missingAllowed))
         return false;
     count = value;
     return true;
@@ -92,8 +97,10 @@ bool MeshFileReader::Parse(const uint8_t* bytes, size_t size, MeshGeometry& geom
         return false;
     cursor.Skip(); // the payload's first value, unread
 
+    // Indices the file lacks would be zeros, then read a vertex count of 0 and be refused below
+    // anyway: refuse them before allocating.
     uint32_t indexCount = 0;
-    if (!ReadCount(cursor, indexCount))
+    if (!ReadCount(cursor, indexCount, sizeof(uint32_t), 0))
         return false;
     MeshGeometry read;
     read.indices.assign(indexCount, 0);
@@ -101,7 +108,7 @@ bool MeshFileReader::Parse(const uint8_t* bytes, size_t size, MeshGeometry& geom
         cursor.Read(index);
 
     uint32_t vertexCount = 0;
-    if (!ReadCount(cursor, vertexCount))
+    if (!ReadCount(cursor, vertexCount, sizeof(MeshVertex), 1))
         return false;
     for (uint32_t index : read.indices)
     {

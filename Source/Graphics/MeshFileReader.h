@@ -9,7 +9,8 @@
 /// counts the 8 header bytes); the first chunk tagged "hsem" holds a skipped value, the index
 /// count and indices, the vertex count and vertices. Mesh files are outside input: a file that
 /// merely ends early keeps zeros where data is missing, but a file without a mesh chunk, with a
-/// negative count, a count above MAX_MESH_ELEMENTS or an index past the vertex count is refused.
+/// negative count, a count above MAX_MESH_ELEMENTS, indices past the end of the file, vertices
+/// that would need more than twice the bytes left, or an index past the vertex count is refused.
 class MeshFileReader
 {
 public:

@@ -6,11 +6,40 @@
 
 #include "Core/Log.h"
 #include "Platform/Display.h"
+#include "Platform/Gpu/OGLTextureImage.h"
 #include "Platform/Keys.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
+
+namespace
+{
+const char* const ICON_PATH = "Assets\\Art\\icon.png";
+
+// The game's icon on the window; a missing or broken file leaves the window manager's default.
+void SetWindowIcon(SDL_Window* window)
+{
+    std::vector<uint8_t> rgba;
+    TextureImageInfo info;
+    std::string error;
+    SDL_Surface* icon = nullptr;
+    if (DecodeTextureImage(ICON_PATH, rgba, info, error))
+    {
+        icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), info.width, info.height, 32, info.width * 4,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        if (icon == nullptr)
+            error = SDL_GetError();
+    }
+    if (icon == nullptr)
+    {
+        LogLine("WARNING: Could not load the window icon: %s, using the default icon: %s", ICON_PATH, error.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon); // SDL keeps its own copy of the pixels
+    SDL_FreeSurface(icon);
+}
+} // namespace
 
 WindowSDL::WindowSDL(const char* className) : className_(className != nullptr ? className : "")
 {
@@ -64,6 +93,7 @@ bool WindowSDL::CreateNative(const WindowDesc& desc)
         LogLine("ERROR: Could not create the game window: %s", SDL_GetError());
         return false;
     }
+    SetWindowIcon(window_);
     if (desc.fullscreen)
     {
         SDL_DisplayMode wanted{};

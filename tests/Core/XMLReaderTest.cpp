@@ -370,3 +370,21 @@ TEST_F(XMLReaderTest, LineEndsAndZeroBytesAsTinyXmlLoadsThem)
     EXPECT_FALSE(reader.GoToNextSibling()) << "nothing after the zero byte is read";
     EXPECT_TRUE(log_.Lines().empty());
 }
+
+TEST_F(XMLReaderTest, BytesThatAreNotUtf8AreKeptAndDoNotSwallowTheMarkupBehindThem)
+{
+    // 0xE8 would lead a three-byte sequence: read as UTF-8, it took "e<" with it and the end tag
+    // was lost. The settings file writes back what it read, so the bytes must survive as they are.
+    XMLReader reader(Write("latin1.xml", "<A><B>Tru\xE8"
+                                         "e</B><C>x</C></A>")
+                         .c_str());
+    ASSERT_TRUE(reader.HasDocument());
+    ASSERT_TRUE(reader.GoToChild("B"));
+    String text;
+    EXPECT_TRUE(reader.Serialize(text));
+    EXPECT_STREQ(SafeCStr(text), "Tru\xE8"
+                                 "e");
+    reader.GoToParent();
+    EXPECT_TRUE(reader.GoToChild("C"));
+    EXPECT_TRUE(log_.Lines().empty());
+}

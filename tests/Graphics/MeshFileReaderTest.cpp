@@ -211,6 +211,9 @@ TEST(MeshFileReaderTest, RefusesFilesThatWouldLoopOverflowOrPointOutside)
         {"negative vertex count", Join({Header(), MeshChunk(0, {}, 0x80000000, {})})},
         {"index count above 2^26", Join({Header(), MeshChunk((1u << 26) + 1, {}, 0, {})})},
         {"vertex count whose bytes overflow", Join({Header(), MeshChunk(0, {}, 0x7FFFFFFF, {})})},
+        {"2^26 vertices from a few bytes", Join({Header(), MeshChunk(0, {}, 1u << 26, {})})},
+        {"vertices needing over twice the bytes left", Join({Header(), MeshChunk(0, {}, 3, {1})})},
+        {"more indices than the file holds", Join({Header(), MeshChunk(1u << 20, {0, 0}, 0, {})})},
         {"index equal to the vertex count", Join({Header(), MeshChunk(3, {0, 1, 2}, 2, {1, 2})})},
         {"index far past the vertices", Join({Header(), MeshChunk(3, {0, 0xFFFFFFFF, 1}, 2, {1, 2})})},
     };

@@ -1,31 +1,27 @@
 #include "Platform/Audio/ALSound.h"
 
 #include "Platform/Audio/ALChannel.h"
+#include "Platform/Audio/SoundFile.h"
+#include "Platform/Files.h"
 
 #include <AL/al.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
 
-constexpr long LOAD_BLOCK_FRAMES = 8192;
+// An effect's file is read whole before decoding; a bigger one could not decode within the limit.
+constexpr uint64_t MAX_SAMPLE_FILE_BYTES = SoundFile::MAX_DECODED_BYTES * 4;
 
 SNDFILE* AsFile(void* file)
 {
     return static_cast<SNDFILE*>(file);
-}
-
-std::string NativePath(const char* path)
-{
-    std::string native(path ? path : "");
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
 }
 
 bool IsRegularFile(const std::string& path, long long* size)
@@ -39,68 +35,36 @@ bool IsRegularFile(const std::string& path, long long* size)
     return true;
 }
 
-uint32_t ReadLE32(const unsigned char* bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t(bytes[3]) << 24);
-}
-
-// libsndfile quietly shortens a WAV whose data chunk runs past the end of the file; an effect
-// cut off like that is a broken file, so the chunk sizes are checked here.
+// libsndfile quietly shortens a WAV whose data chunk runs past the end of the file.
 bool WavDataTruncated(const std::string& path, long long fileSize)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    unsigned char header[12];
-    bool truncated = false;
-    if (std::fread(header, 1, 12, file) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
-        std::memcmp(header + 8, "WAVE", 4) == 0)
+    const SoundFile::ByteSource read = [file](uint64_t offset, uint8_t* out, size_t n)
     {
-        long long offset = 12;
-        unsigned char chunk[8];
-        while (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(chunk, 1, 8, file) == 8)
-        {
-            uint32_t size = ReadLE32(chunk + 4);
-            offset += 8;
-            if (std::memcmp(chunk, "data", 4) == 0)
-            {
-                // 0xFFFFFFFF marks a file whose writer never knew its length.
-                truncated = size != 0xFFFFFFFFu && offset + size > fileSize;
-                break;
-            }
-            offset += size + (size & 1);
-        }
-    }
+        return offset <= static_cast<uint64_t>(LONG_MAX) &&
+               std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, n, file) == n;
+    };
+    const bool truncated = SoundFile::WavDataTruncated(read, static_cast<uint64_t>(fileSize));
     std::fclose(file);
     return truncated;
 }
 
-int16_t ToPcm(float sample)
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    if (!(sample > -1.0f))
-        return sample < 0.0f ? -32767 : 0; // NaN gives silence
-    if (sample >= 1.0f)
-        return 32767;
-    return static_cast<int16_t>(std::lrint(sample * 32767.0f));
-}
-
-// Converts `frames` frames of `inChannels` floats into `outChannels` PCM samples: a copy when the
-// counts agree, else the mean of all input channels.
-void Convert(const float* in, int inChannels, int16_t* out, int outChannels, long frames)
-{
-    if (inChannels == outChannels)
+    FILE* file = OpenRegularFile(path.c_str());
+    if (!file)
+        return false;
+    uint64_t size = 0;
+    bool ok = GetFileSize(file, size) && size <= MAX_SAMPLE_FILE_BYTES;
+    if (ok)
     {
-        for (long i = 0; i < frames * inChannels; ++i)
-            out[i] = ToPcm(in[i]);
-        return;
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
-    for (long f = 0; f < frames; ++f)
-    {
-        float sum = 0.0f;
-        for (int c = 0; c < inChannels; ++c)
-            sum += in[f * inChannels + c];
-        out[f] = ToPcm(sum / inChannels);
-    }
+    std::fclose(file);
+    return ok;
 }
 
 } // namespace
@@ -120,13 +84,13 @@ AudioResult ALSound::Open(const char* path, uint32_t mode)
     SNDFILE* file = sf_open(native.c_str(), SFM_READ, &info);
     if (!file)
         return AUDIO_ERR_FILE_BAD;
-    if (info.channels < 1 || info.samplerate < 1 || WavDataTruncated(native, fileSize))
+    if (info.channels < 1 || info.channels > SoundFile::MAX_CHANNELS || info.samplerate < 1 ||
+        WavDataTruncated(native, fileSize))
     {
         sf_close(file);
         return AUDIO_ERR_FILE_BAD;
     }
-    size_t slash = native.find_last_of('/');
-    name_ = slash == std::string::npos ? native : native.substr(slash + 1);
+    SetName(native);
     mode_ = mode;
     file_ = file;
     fileChannels_ = info.channels;
@@ -137,31 +101,20 @@ AudioResult ALSound::Open(const char* path, uint32_t mode)
 
 AudioResult ALSound::LoadSample(const char* path, uint32_t mode)
 {
-    AudioResult result = Open(path, mode);
-    if (result != AUDIO_OK)
-        return result;
-    SNDFILE* file = AsFile(file_);
-    SF_INFO info{};
-    sf_command(file, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
-
-    std::vector<float> block(static_cast<size_t>(LOAD_BLOCK_FRAMES) * fileChannels_);
-    std::vector<int16_t> pcm;
-    long long total = 0;
-    for (;;)
-    {
-        sf_count_t got = sf_readf_float(file, block.data(), LOAD_BLOCK_FRAMES);
-        if (got <= 0)
-            break;
-        pcm.resize(static_cast<size_t>(total + got) * outChannels_);
-        Convert(block.data(), fileChannels_, pcm.data() + total * outChannels_, outChannels_, got);
-        total += got;
-    }
-    bool broken = sf_error(file) != SF_ERR_NO_ERROR || total == 0 ||
-                  (info.frames > 0 && info.frames != SF_COUNT_MAX && total < info.frames);
-    sf_close(file);
-    file_ = nullptr;
-    if (broken)
+    std::string native = NativePath(path);
+    long long fileSize = 0;
+    if (!IsRegularFile(native, &fileSize))
+        return AUDIO_ERR_FILE_NOT_FOUND;
+    std::vector<uint8_t> bytes;
+    DecodedSound sound;
+    if (!ReadWholeFile(native, bytes) ||
+        !SoundFile::Decode(bytes.data(), bytes.size(), (mode & AUDIO_MODE_3D) != 0, sound))
         return AUDIO_ERR_FILE_BAD;
+    SetName(native);
+    mode_ = mode;
+    outChannels_ = sound.channels;
+    sampleRate_ = sound.sampleRate;
+    const std::vector<int16_t>& pcm = sound.pcm;
 
     alGetError();
     alGenBuffers(1, &buffer_);
@@ -227,7 +180,7 @@ long ALSound::ReadStream(int16_t* out, long frames, std::vector<float>& scratch)
             continue;
         }
         rewoundEmpty = false;
-        Convert(scratch.data(), fileChannels_, out + total * outChannels_, outChannels_, got);
+        SoundFile::ToPcm(scratch.data(), fileChannels_, out + total * outChannels_, outChannels_, got);
         total += static_cast<long>(got);
     }
     return total;
@@ -236,6 +189,12 @@ long ALSound::ReadStream(int16_t* out, long frames, std::vector<float>& scratch)
 bool ALSound::RewindStream()
 {
     return file_ && sf_seek(AsFile(file_), 0, SEEK_SET) == 0;
+}
+
+void ALSound::SetName(const std::string& native)
+{
+    size_t slash = native.find_last_of('/');
+    name_ = slash == std::string::npos ? native : native.substr(slash + 1);
 }
 
 int ALSound::Format() const

@@ -49,6 +49,8 @@ public:
 
 private:
     AudioResult Open(const char* path, uint32_t mode);
+    /// The file name with extension, from the native path.
+    void SetName(const std::string& native);
 
     std::string name_;
     uint32_t mode_ = 0;

@@ -2,6 +2,8 @@
 // hostile files can be read and tested without a context.
 #include "Platform/Gpu/EffectFile.h"
 
+#include "Platform/XmlText.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -338,8 +340,13 @@ bool EffectFile::Parse(const char* text, EffectDesc& out, std::string& error)
 bool EffectFile::ParseDocument(const char* text, EffectDesc& out, std::string& error)
 {
     TiXmlDocument document;
-    document.Parse(text != nullptr ? text : "");
-    if (document.Error())
+    const XmlTextFault fault = ParseXmlText(document, text != nullptr ? text : "");
+    if (fault == XmlTextFault::TooDeep)
+    {
+        error = "line 1: elements nested deeper than " + std::to_string(MAX_XML_DEPTH);
+        return false;
+    }
+    if (fault == XmlTextFault::Malformed)
     {
         error = "line " + std::to_string(std::max(document.ErrorRow(), 1)) + ": " + document.ErrorDesc();
         return false;

@@ -1,0 +1,1 @@
+<Effect><Technique name="T"><Pass><State blend="sideways"/></Pass></Technique></Effect>
