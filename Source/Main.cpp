@@ -11,6 +11,7 @@
 #include "Graphics/VisibleComponent.h"
 #include "Graphics/VisibleShield.h"
 #include "Input/InputSystem.h"
+#include "Input/Kinect.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
 #include "Objects/HealthBar.h"
@@ -27,6 +28,7 @@
 #include "Scripting/PyGOComponent.h"
 #include "Scripting/PythonSystem.h"
 #include "Sound/SoundSystem.h"
+#include "UI/KinectSelectingObject.h"
 #include "UI/UISystem.h"
 
 int main()
@@ -103,6 +105,10 @@ int main()
 
     // Step 13: the UI effect prototypes, into the UI system the renderer created.
     RegisterUIEffects();
+    // A completed hover on the top screen's loader is the Kinect's click; wired here so that Input
+    // needs nothing of the UI.
+    if (g_Kinect != nullptr)
+        g_Kinect->SetSelectionSource(&ConsumeKinectSelection);
 
     // Step 14: the script host, holding the script modules' records. Not added yet.
     PythonSystem* pythonSystem = new PythonSystem();

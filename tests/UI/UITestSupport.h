@@ -56,8 +56,10 @@ protected:
                                                "        self.y = y\n"
                                                "        calls.append((x, y))\n";
     static constexpr double DT = 1.0 / 64.0;
-    static constexpr const char* TEXTURES[] = {"Default.png", "Play.png", "PlayGlow.png", "PlayHighlighted.png",
-                                               "KinectLoad8.png"};
+    static constexpr const char* TEXTURES[] = {
+        "Default.png",     "Play.png",        "PlayGlow.png",    "PlayHighlighted.png", "KinectLoad0.png",
+        "KinectLoad1.png", "KinectLoad2.png", "KinectLoad3.png", "KinectLoad4.png",     "KinectLoad5.png",
+        "KinectLoad6.png", "KinectLoad7.png", "KinectLoad8.png"};
     /// One white pixel.
     static constexpr char WHITE_PNG[] =
         "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06"
