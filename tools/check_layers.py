@@ -41,16 +41,12 @@ PLATFORM_CORE = {"Core/Log.h", "Core/NumberText.h"}
 EXCEPTIONS = {
     ("Objects/HealthBar.cpp", "Graphics/VisibleComponent.h"):
         "the health bar is a built-in component and draws its cube through the renderer",
-    ("Graphics/RenderDevice.cpp", "Platform/Gpu/OGLDevice.h"):
-        "a renderer made without a backend gets the OpenGL device; the GL tests rely on it",
     ("Input/Kinect.cpp", "Graphics/Graphics.h"):
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
     ("Input/Kinect.cpp", "Graphics/DebugDraw.h"):
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
     ("Graphics/Graphics.cpp", "UI/UISystem.h"):
         "the renderer creates the UI system, updates it before it draws and deletes it first",
-    ("Input/WindowSystem.cpp", "Platform/WindowSDL.h"):
-        "a window system made without a platform window gets the SDL one; the tests rely on it",
 }
 # The sensor's interface: the runtime's calls, its events and the harmless default runtime.
 SENSOR_INTERFACE = {"Platform/Sensor/SensorRuntime.h", "Platform/Sensor/SensorEvent.h", "Platform/Sensor/NoSensor.h"}

@@ -3,7 +3,6 @@
 #include "Core/CoreEngine.h"
 #include "Core/Log.h"
 #include "Platform/Gpu/OGLBuffer.h"
-#include "Platform/Gpu/OGLDevice.h"
 #include "Platform/MessageBox.h"
 
 #include <chrono>
@@ -22,7 +21,7 @@ void SleepMilliseconds(uint32_t milliseconds)
 const uint32_t QUAD_INDICES[6] = {0, 1, 2, 0, 2, 3};
 
 RenderDevice::RenderDevice(std::unique_ptr<GpuDevice> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<OGLDevice>()), sleep_(SleepMilliseconds)
+    : backend_(backend ? std::move(backend) : CreateGpuDevice()), sleep_(SleepMilliseconds)
 {
 }
 

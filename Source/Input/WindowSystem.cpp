@@ -5,7 +5,6 @@
 #include "Core/Log.h"
 #include "Core/Message.h"
 #include "Core/MessageDispatcher.h"
-#include "Platform/WindowSDL.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +16,7 @@ WindowSystem::WindowSystem(const char* title, const char* className, int width, 
     : className_(className), title_(title), platform_(std::move(platform)), width_(width), height_(height)
 {
     if (!platform_)
-        platform_ = std::make_unique<WindowSDL>(className);
+        platform_ = CreatePlatformWindow(className);
     g_WindowSystem = this;
 
     // One entry per size, smallest first, whatever order and repeats the display gives.

@@ -177,3 +177,7 @@ private:
     bool created_ = false;
     bool destroyed_ = false;
 };
+
+/// The platform's real window (SDL) under the X11 class name `className`, for a window system that is
+/// handed none.
+std::unique_ptr<Window> CreatePlatformWindow(const char* className);

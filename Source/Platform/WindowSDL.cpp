@@ -202,3 +202,8 @@ bool WindowSDL::TakeVideo()
     videoTaken_ = StartVideo(className_.c_str());
     return videoTaken_;
 }
+
+std::unique_ptr<Window> CreatePlatformWindow(const char* className)
+{
+    return std::make_unique<WindowSDL>(className);
+}

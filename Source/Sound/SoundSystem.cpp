@@ -4,7 +4,7 @@
 #include "Core/CoreEngine.h"
 #include "Core/DebugOutput.h"
 #include "Core/DirectoryListing.h"
-#include "Platform/Audio/ALAudioDevice.h"
+#include "Platform/Audio/AudioDevice.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,11 +34,6 @@ String SubFolder(const char* base, const char* name)
     return folder;
 }
 
-std::unique_ptr<AudioDevice> MakeOpenALDevice()
-{
-    return std::make_unique<ALAudioDevice>();
-}
-
 // Ends the process as an unhandled failure would, once the report is out. On purpose, unlike every other
 // failure of the engine: the game cannot start without its sound output.
 [[noreturn]] void EndProcess()
@@ -54,7 +49,7 @@ void StopEverySound()
         g_SoundSystem->StopAll();
 }
 
-SoundSystem::SoundSystem() : SoundSystem(g_Engine->GetConfig(), MakeOpenALDevice, SOUND_FOLDER)
+SoundSystem::SoundSystem() : SoundSystem(g_Engine->GetConfig(), CreateAudioDevice, SOUND_FOLDER)
 {
 }
 

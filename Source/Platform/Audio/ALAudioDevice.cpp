@@ -417,3 +417,8 @@ float ALAudioDevice::ChannelGain(ChannelHandle handle)
     ALChannel* channel = FindChannel(handle);
     return channel ? channel->Gain() : -1.0f;
 }
+
+std::unique_ptr<AudioDevice> CreateAudioDevice()
+{
+    return std::make_unique<ALAudioDevice>();
+}

@@ -2,6 +2,8 @@
 
 #include "Platform/Audio/AudioDefs.h"
 
+#include <memory>
+
 /// The sound output the sound system talks to: a system that plays sounds on a fixed number of
 /// voices, with sound groups whose volume scales their sounds. `ALAudioDevice` is the real one;
 /// tests hand the sound system a recording fake. Main thread only.
@@ -44,3 +46,6 @@ public:
     /// A paused channel counts as playing; an ended or stopped one gives false and an error.
     virtual AudioResult IsPlaying(ChannelHandle channel, bool* playing) = 0;
 };
+
+/// The platform's real sound output (OpenAL Soft), for a sound system that is handed none.
+std::unique_ptr<AudioDevice> CreateAudioDevice();

@@ -2,6 +2,7 @@
 
 #include "Platform/Gpu/GpuDefs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,6 @@ public:
     /// pixel in 0..1 for RGBA8 surfaces, top row first. False without a device.
     virtual bool ReadPixels(const OGLRenderTarget* target, int& width, int& height, std::vector<float>& rgba) = 0;
 };
+
+/// The platform's real device (OpenGL), for an engine that is handed none.
+std::unique_ptr<GpuDevice> CreateGpuDevice();

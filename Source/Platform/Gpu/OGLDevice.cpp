@@ -588,3 +588,8 @@ bool OGLDevice::HasContext()
 {
     return OGLState::HasContext();
 }
+
+std::unique_ptr<GpuDevice> CreateGpuDevice()
+{
+    return std::make_unique<OGLDevice>();
+}
