@@ -40,7 +40,7 @@ def frames_of(run) -> List[Frame]:
 class Sensor(GameTestCase):
 
     def replay(self, body: str, frames: int = 120, sync: bool = True, pause_after: int = 0,
-               timeout: float = 60.0):
+               timeout: float = 60.0, fixture: str = "sensor_replay"):
         with tempfile.TemporaryDirectory(prefix="glowmoth-replay-") as folder:
             path = os.path.join(folder, "session.txt")
             with open(path, "w") as out:
@@ -49,7 +49,7 @@ class Sensor(GameTestCase):
                                    "E2E_PAUSE_AFTER": str(pause_after)}
             if sync:
                 env["QUILLFEN_SENSOR_SYNC"] = "1"
-            run = self.run_game("sensor_replay", config=FULLSCREEN, env=env, timeout=timeout)
+            run = self.run_game(fixture, config=FULLSCREEN, env=env, timeout=timeout)
         self.assertFalse(run.timed_out, run.stderr)
         return run
 
@@ -82,6 +82,23 @@ class Sensor(GameTestCase):
             elif f.time - last >= 1600:
                 self.assertTrue(f.pause, f)
         self.assertTrue(frames[-1].pause)
+
+    def test_a_hand_held_on_a_highlighting_sprite_clicks_in_the_frame_the_script_predicts(self):
+        # Frames enough for a whole second of hover at 1 ms a frame.
+        run = self.replay("frame 1\n" + POSE + "end\nhold 4000\n", frames=4000, fixture="sensor_hover")
+        self.assertCleanExit(run)
+        self.assertNotIn("Traceback", run.stderr)
+        frames = [m.split() for m in run.marks if m.startswith("frame ")]
+        self.assertEqual(frames[0][1:3], ["1", "False"], "the push skips the first UI update")
+        self.assertTrue(all(f[2:4] == ["True", "True"] for f in frames[1:]), "the hand stays on the sprite")
+        self.assertTrue(all(f[5:7] == ["0.7500", "0.5000"] for f in frames), "the cursor is the right hand")
+        predicted = [m.split() for m in run.marks if m.startswith("predicted ")]
+        self.assertEqual(len(predicted), 1, run.stderr)
+        clicked = [int(m.split()[1]) for m in run.marks if m.startswith("clicked ")]
+        self.assertEqual(len(clicked), 1, "one click, consumed once: %s" % clicked)
+        # The script sums the very doubles the loader adds, in the same order, and the loader's image
+        # step passes its last exactly when the sum reaches 1.5: even a sum of exactly 1.5 agrees.
+        self.assertEqual(clicked[0], int(predicted[0][1]), "at hover sum %s" % predicted[0][2])
 
     def test_a_sensor_in_use_gives_its_line_and_no_kinect(self):
         run = self.replay("init 0x83010009\nframe 1\n" + POSE + "end\n", frames=5)
