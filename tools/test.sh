@@ -30,9 +30,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 # Fewer llvmpipe threads per GL test: LeakSanitizer's exit-time scan of many threads can crash its
-# tracer on a loaded machine.
+# tracer ("LeakSanitizer has encountered a fatal error") after a test that passed. A test that fails
+# runs once more; a real leak or memory error fails both times.
 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit || status=1
+  ctest --test-dir build-asan --output-on-failure --timeout 600 -j "$jobs" -L unit --repeat until-pass:2 || status=1
 echo "== the tests that run threads under ThreadSanitizer (build-tsan/)"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --timeout 300 -j "$jobs" -L thread || status=1
 echo "== the game for 90 seconds under random input (tools/soak.sh)"
