@@ -91,6 +91,18 @@ TEST_F(UISpriteObjectTest, SnippetsSeeTheirObjectsState)
               "[(0.375, 0.5), (0.25, 0.125), (0.25, 0.75)]");
 }
 
+TEST_F(UISpriteObjectTest, ATextWithoutANameSeesTheEmptyName)
+{
+    const int id = AddScreen("Screen.xml", "<S><UIText><Text>T</Text><Size>1</Size><Color/><Highlighted/><Position/>"
+                                           "<Code>seen;=;gName</Code></UIText></S>");
+    UI().PushTopInterface(id);
+    Frame();
+    LogCapture capture;
+    Frame();
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(Main("seen"), "''");
+}
+
 TEST_F(UISpriteObjectTest, ABareTextNameRaisesEveryFrame)
 {
     const int id = AddScreen("Screen.xml", "<S><UIText><Name>Score</Name><Code>pass</Code></UIText></S>");
@@ -122,19 +134,59 @@ TEST_F(UISpriteObjectTest, PreambleNumbersStayInTheCLocale)
 
 TEST_F(UISpriteObjectTest, NamesAreEscapedLiterals)
 {
-    for (const std::string& name : {std::string("Pl\"ay"), std::string("back\\slash"), std::string(2000, 'n'),
-                                    std::string("a\"\nimport os\nb=\"")})
+    struct Row
     {
-        SCOPED_TRACE(name.substr(0, 20));
+        std::string name;
+        /// What gName is, as a Python expression; empty: the name decoded as UTF-8.
+        const char* value;
+    };
+    const Row rows[] = {
+        {"Pl\"ay", ""},
+        {"back\\slash", ""},
+        {std::string(2000, 'n'), ""},
+        {"a\"\nimport os\nb=\"", ""},
+        {"Men\xc3\xbc \xe2\x82\xac \xf0\x9f\x8e\xae", ""},
+        // Bytes outside a valid sequence stand for their own code points, as ISO-8859-1 reads them.
+        {"Men\xfc", "'Men\\xfc'"},
+        {"cut\xc3", "'cut\\xc3'"},
+        {"\xc3\xbc\xbc\xc3", "'\\xfc\\xbc\\xc3'"},
+        {"overlong\xc0\xafsurrogate\xed\xa0\x80", "'overlong\\xc0\\xafsurrogate\\xed\\xa0\\x80'"},
+        {"past\xf4\x90\x80\x80", "'past\\xf4\\x90\\x80\\x80'"},
+        {"\xe2\x82\"", "'\\xe2\\x82\"'"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name.substr(0, 20));
         const int id = AddScreen("Screen.xml", "<S><B><Image>Play.png</Image><Code>seen;=;gName</Code></B></S>");
         auto& sprite = *UI().GetUIObject(id, 0);
         // The reader condenses white space; a name with any bytes is set as a script could not.
-        const_cast<String&>(sprite.GetName()) = String(name.c_str());
+        const_cast<String&>(sprite.GetName()) = String(row.name.c_str());
+        ASSERT_TRUE(RunMain("seen = None"));
+        LogCapture capture;
         sprite.Update(DT);
-        PyObjectRef expected(PyUnicode_FromStringAndSize(name.data(), Py_ssize_t(name.size())));
-        PyObjectRef repr(PyObject_Repr(expected.Get()));
-        EXPECT_EQ(Main("seen"), PyUnicode_AsUTF8(repr.Get()));
+        EXPECT_EQ(capture.Text(), "");
+        std::string expected = row.value;
+        if (expected.empty())
+        {
+            PyObjectRef decoded(PyUnicode_FromStringAndSize(row.name.data(), Py_ssize_t(row.name.size())));
+            PyObjectRef repr(PyObject_Repr(decoded.Get()));
+            expected = PyUnicode_AsUTF8(repr.Get());
+        }
+        EXPECT_EQ(Main("seen"), Main(expected));
     }
+}
+
+TEST_F(UISpriteObjectTest, AScreenSavedInIsoLatin1RunsItsSnippets)
+{
+    const int id = AddScreen("Screen.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S>"
+                                           "<B><Image>Play.png</Image><Name>Men\xfc</Name><Scale/><Position/>"
+                                           "<Code>seen;=;gName</Code></B></S>");
+    UI().PushTopInterface(id);
+    Frame();
+    LogCapture capture;
+    Frame();
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(Main("seen"), "'Men\xc3\xbc'");
 }
 
 struct HoverCase
