@@ -297,6 +297,39 @@ TEST_F(UISpriteObjectTest, AMissingHighlightTextureKeepsTheImage)
     EXPECT_EQ(PlaysOf("MenuClick.wav"), 1);
 }
 
+// A name that gave no texture is not looked up in every later frame: a texture listed only after the
+// first lookup (as no game does) is never seen, over the cursor (highlight) or away from it (image).
+TEST_F(UISpriteObjectTest, AMissingTextureIsLookedUpOnce)
+{
+    const int id = AddScreen("Screen.xml", "<S><A><Image>Play.png</Image><Highlighted>Late.png</Highlighted>"
+                                           "<Scale><X>0.5</X><Y>0.5</Y></Scale></A>"
+                                           "<B><Image>Later.png</Image><Highlighted>PlayGlow.png</Highlighted>"
+                                           "<Position><X>0.75</X><Y>0.75</Y></Position><Scale/></B></S>");
+    UI().PushTopInterface(id);
+    Frame();
+    cursor_.x = 0.25f;
+    cursor_.y = 0.25f;
+    Frame();
+    auto& hovered = *static_cast<UISpriteObject*>(UI().GetUIObject(id, 0));
+    auto& away = *static_cast<UISpriteObject*>(UI().GetUIObject(id, 1));
+    ASSERT_EQ(hovered.GetQuad().imageName, "Play.png");
+    ASSERT_EQ(away.GetQuad().imageName, "Default.png");
+    {
+        LogCapture quiet; // each texture's upload failure without a GL context
+        for (const char* name : {"Late.png", "Later.png"})
+            Scratch().Write(std::string("Assets/Art/Textures/") + name,
+                            std::string_view(WHITE_PNG, sizeof WHITE_PNG - 1));
+        engine_->GetResources().RegisterLoader(TextureLoader(&device_), "Assets\\Art\\Textures\\");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+    }
+    EXPECT_TRUE(hovered.IsSelected());
+    EXPECT_EQ(hovered.GetQuad().imageName, "Play.png");
+    EXPECT_FALSE(away.IsSelected());
+    EXPECT_EQ(away.GetQuad().imageName, "Default.png");
+    EXPECT_EQ(PlaysOf("MenuClick.wav"), 1);
+}
+
 TEST_F(UISpriteObjectTest, HighlightingSpritesUnderTheCursorSetTheLoadersFlag)
 {
     const int id = AddScreen(
