@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -91,18 +92,6 @@ TEST_F(UISpriteObjectTest, SnippetsSeeTheirObjectsState)
               "[(0.375, 0.5), (0.25, 0.125), (0.25, 0.75)]");
 }
 
-TEST_F(UISpriteObjectTest, ATextWithoutANameSeesTheEmptyName)
-{
-    const int id = AddScreen("Screen.xml", "<S><UIText><Text>T</Text><Size>1</Size><Color/><Highlighted/><Position/>"
-                                           "<Code>seen;=;gName</Code></UIText></S>");
-    UI().PushTopInterface(id);
-    Frame();
-    LogCapture capture;
-    Frame();
-    EXPECT_EQ(capture.Text(), "");
-    EXPECT_EQ(Main("seen"), "''");
-}
-
 TEST_F(UISpriteObjectTest, ABareTextNameRaisesEveryFrame)
 {
     const int id = AddScreen("Screen.xml", "<S><UIText><Name>Score</Name><Code>pass</Code></UIText></S>");
@@ -176,17 +165,28 @@ TEST_F(UISpriteObjectTest, NamesAreEscapedLiterals)
     }
 }
 
-TEST_F(UISpriteObjectTest, AScreenSavedInIsoLatin1RunsItsSnippets)
+// Screens whose names once made every frame a SyntaxError: a sprite name in a file saved in
+// ISO-8859-1, and a text without a Name.
+TEST_F(UISpriteObjectTest, ScreensWithOddNamesRunTheirSnippets)
 {
-    const int id = AddScreen("Screen.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S>"
-                                           "<B><Image>Play.png</Image><Name>Men\xfc</Name><Scale/><Position/>"
-                                           "<Code>seen;=;gName</Code></B></S>");
-    UI().PushTopInterface(id);
-    Frame();
-    LogCapture capture;
-    Frame();
-    EXPECT_EQ(capture.Text(), "");
-    EXPECT_EQ(Main("seen"), "'Men\xc3\xbc'");
+    const std::pair<std::string, const char*> rows[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S><B><Image>Play.png</Image><Name>Men\xfc</Name>"
+         "<Scale/><Position/><Code>seen;=;gName</Code></B></S>",
+         "'Men\xc3\xbc'"},
+        {"<S><UIText><Text>T</Text><Size>1</Size><Color/><Highlighted/><Position/><Code>seen;=;gName</Code></UIText></"
+         "S>",
+         "''"},
+    };
+    for (const auto& [xml, seen] : rows)
+    {
+        SCOPED_TRACE(seen);
+        UI().SetTopInterface(AddScreen("Screen.xml", xml));
+        Frame();
+        LogCapture capture;
+        Frame();
+        EXPECT_EQ(capture.Text(), "");
+        EXPECT_EQ(Main("seen"), seen);
+    }
 }
 
 struct HoverCase
