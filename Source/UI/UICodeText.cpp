@@ -69,7 +69,7 @@ void AppendQuotedName(std::string& text, const String& name)
         else if (c >= 0x80)
         {
             // Python reads code as UTF-8: a byte outside a valid sequence (a name saved in ISO-8859-1)
-            // would make every run a SyntaxError, so it becomes the character of that code point.
+            // would make every run a SyntaxError, so it is escaped to the character of its code point.
             const uint32_t length = Utf8SequenceLength(bytes + i, count - i);
             if (length == 0)
                 AppendHexEscape(text, c);
