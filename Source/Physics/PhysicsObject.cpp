@@ -36,7 +36,10 @@ void ReadRequired(BaseSerializer& s, const char* element, float& value)
 
 PhysicsObject::~PhysicsObject()
 {
-    Uninitialize();
+    // Left here, not in Uninitialize: components after this one still find their dying object in the
+    // queries while they uninitialise. The guard keeps an entry that a reused id gave to another object.
+    if (registeredId_ >= 0 && g_PhysicsSystem != nullptr)
+        g_PhysicsSystem->RemoveObject(this, registeredId_);
 }
 
 GOComponent* PhysicsObject::Clone(GameObject* owner)
@@ -55,13 +58,6 @@ void PhysicsObject::Initialize()
         return;
     registeredId_ = owner_->GetId();
     g_PhysicsSystem->RegisterObject(this, registeredId_);
-}
-
-void PhysicsObject::Uninitialize()
-{
-    if (registeredId_ >= 0 && g_PhysicsSystem != nullptr)
-        g_PhysicsSystem->RemoveObject(this, registeredId_);
-    registeredId_ = -1;
 }
 
 void PhysicsObject::Update(double dt)

@@ -36,6 +36,8 @@ public:
     int GetUIObjectID(int interfaceId, const char* name);
     bool GetUIObjectSelected(int interfaceId, int objectId);
     void PushTopInterface(int interfaceId);
+    /// The leaving screen (for SetTopInterface the whole old stack) is off the stack before its
+    /// UninitializeCode runs, so a stack operation there neither runs it again nor is undone.
     void PopTopInterface();
     void SetTopInterface(int interfaceId);
     void SetUIObjectPosition(int interfaceId, int objectId, float x, float y);
