@@ -1,8 +1,6 @@
 #include "Input/Kinect.h"
 
 #include "Core/Log.h"
-#include "Graphics/DebugDraw.h"
-#include "Graphics/Graphics.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Sensor/NoSensor.h"
@@ -62,18 +60,10 @@ void ExitProcess(int code)
     std::_Exit(code);
 }
 
-void DrawDebugLine(const Vector3& from, const Vector3& to, const Vector3& colour)
-{
-    if (g_Graphics == nullptr || !g_Graphics->IsDebugDrawing())
-        return;
-    GraphicsDrawDebugLine(from.x, from.y, from.z, to.x, to.y, to.z, colour.x, colour.y, colour.z);
-}
-
 } // namespace
 
 Kinect::Kinect(std::unique_ptr<SensorRuntime> runtime)
-    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(ExitProcess),
-      debugLine_(DrawDebugLine)
+    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(ExitProcess)
 {
     g_Kinect = this;
     RegisterStatusCallback();
