@@ -140,6 +140,5 @@ int main()
     // Step 21: the engine goes last; settings are not saved again.
     delete engine;
 
-    // Step 22
     return 0;
 }

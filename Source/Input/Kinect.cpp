@@ -103,7 +103,7 @@ void Kinect::StartSensor()
         runtime_->Initialize(SENSOR_USE_DEPTH_AND_PLAYER_INDEX | SENSOR_USE_COLOR | SENSOR_USE_SKELETON);
     if (result == SENSOR_SKELETON_BUSY)
         result = runtime_->Initialize(SENSOR_USE_COLOR | SENSOR_USE_DEPTH);
-    // Step 5
+    // Step 5: a runtime that will not start leaves the sensor off, with one line.
     if (result < 0)
     {
         LogLine(result == SENSOR_IN_USE ? "Kinect in use" : "Kinect initialize failed");
@@ -266,14 +266,14 @@ void Kinect::ProcessSkeletonFrame()
         if (!tracked(r.player2) || r.player2 == r.player1)
             r.player2 = -1;
     }
-    // Step 5
+    // Step 5: a frame without a tracked record loses both players.
     if (!found)
     {
         r.player1 = -1;
         r.player2 = -1;
         return;
     }
-    // Steps 6 to 9
+    // Steps 6 to 9: the frame's time, the runtime's smoothing, the joints as screen fractions.
     r.lastFrameTime = TimeGetTime();
     r.hasFrame = true;
     runtime_->SmoothSkeletonFrame(frame);
