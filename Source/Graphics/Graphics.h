@@ -97,10 +97,9 @@ public:
     HintDisplay& GetHints() { return hints_; }
     /// Null while headless.
     FramePipeline* GetPipeline() { return pipeline_.get(); }
-    /// Takes the UI the renderer updates before it draws; one given earlier is deleted first.
+    /// Takes the UI the renderer updates before it draws (none until then); one given earlier is
+    /// deleted first.
     void SetUI(std::unique_ptr<GraphicsUI> ui);
-    /// Null until SetUI.
-    GraphicsUI* GetUI() const { return ui_.get(); }
 
     bool IsDebugDrawing() const { return debugDrawing_; }
     bool IsBlurToggled() const { return blurToggle_; }
