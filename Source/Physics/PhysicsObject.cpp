@@ -44,12 +44,17 @@ PhysicsObject::~PhysicsObject()
 
 GOComponent* PhysicsObject::Clone(GameObject* owner)
 {
-    auto* copy = new PhysicsObject(owner);
-    copy->collisionRadius_ = collisionRadius_;
-    copy->viewRadius_ = viewRadius_;
-    copy->type_ = type_;
-    copy->fancy_ = fancy_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void PhysicsObject::ResetCopy()
+{
+    velocityX_ = 0.0f;
+    velocityZ_ = 0.0f;
+    swayAngle_ = 0.0f;
+    swayTarget_ = 0.0f;
+    swayDirection_ = 0;
+    registeredId_ = -1;
 }
 
 void PhysicsObject::Initialize()

@@ -45,6 +45,10 @@ public:
     float GetSwayTarget() const { return swayTarget_; }
     int GetSwayDirection() const { return swayDirection_; }
 
+protected:
+    /// Velocity and sway start at rest; the copy is not registered.
+    void ResetCopy() override;
+
 private:
     void Sway(double dt, float visibleWidth);
 

@@ -1,6 +1,7 @@
 #include "UI/UISystem.h"
 
 #include "Core/Log.h"
+#include "Graphics/Graphics.h"
 #include "UI/UIEffect.h"
 #include "UI/UIEffect_FadeIn.h"
 #include "UI/UIEffect_FadeOut.h"
@@ -256,6 +257,14 @@ void UISystem::ShowLoader(int interfaceId, bool shown)
     if (UIInterface* screen = GetInterface(interfaceId))
         if (UIObject* loader = screen->GetLastObject())
             loader->SetVisible(shown);
+}
+
+UISystem& CreateUISystem(Graphics& renderer)
+{
+    auto ui = std::make_unique<UISystem>();
+    UISystem& made = *ui;
+    renderer.SetUI(std::move(ui));
+    return made;
 }
 
 void RegisterUIEffects()
