@@ -7,7 +7,6 @@ machine cannot give a real window, is tests/Physics/SampleWalkerTest.cpp.)
 The game runs on a copy of Assets/ whose entry script is tests/e2e/sample_entry.py, which runs the
 sample's own entry script unchanged and reports what happened as timed marks."""
 
-import os
 import pathlib
 import shutil
 import tempfile
