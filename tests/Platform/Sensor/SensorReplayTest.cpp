@@ -54,6 +54,25 @@ TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
     EXPECT_GE(replay.statuses[1].status, 0);
 }
 
+TEST(SensorReplayTest, ALineWhoseFirstWordStartsWithAHashIsACommentWhateverItHolds)
+{
+    const char* const comments[] = {
+        "# Record 0 is seen but not tracked (state 1); record 3 walks in at frame 40 and stays\n",
+        "   \t #record 1 leaves: frame 2 3 4 5 6 7 8 9 10 skel joint end hold unplug\r\n",
+        "#\n",
+        "#frame 0 skel 9 9 joint 99 nan nan nan end end\n",
+    };
+    for (const char* comment : comments)
+    {
+        SCOPED_TRACE(comment);
+        SensorReplay replay;
+        LogCapture log;
+        ASSERT_TRUE(ParseSensorReplay(HEADER + comment + "frame 1\nend\n" + comment, "c.txt", replay)) << log.Text();
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(replay.frames.size(), 1u);
+    }
+}
+
 struct BadReplay
 {
     const char* name;
