@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -287,15 +288,27 @@ TEST(KinectTest, AbsurdPosesClamp)
     EXPECT_NEAR(test.kinect.GetScreenX(), 0.5f, 1e-6f) << "all joints at one point are the centre";
 }
 
-TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlayerOne)
+/// The input system on the environment's synchronous replay of these directives, started.
+struct ReplayedInput
 {
+    explicit ReplayedInput(const std::string& directives)
+    {
+        environment.Set("QUILLFEN_SENSOR_REPLAY",
+                        scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + directives).c_str());
+        environment.Set("QUILLFEN_SENSOR_SYNC", "1");
+        engine = std::make_unique<InputTestEngine>();
+        engine->input->PostInitialize();
+    }
+
     ScratchFolder scratch;
     ScopedEnvironment environment;
-    environment.Set("QUILLFEN_SENSOR_REPLAY",
-                    scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + Frame(3, Pose()) + "hold 4\n").c_str());
-    environment.Set("QUILLFEN_SENSOR_SYNC", "1");
-    InputTestEngine test;
-    test.input->PostInitialize();
+    std::unique_ptr<InputTestEngine> engine;
+};
+
+TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlayerOne)
+{
+    ReplayedInput replayed(Frame(3, Pose()) + "hold 4\n");
+    InputTestEngine& test = *replayed.engine;
     Kinect& kinect = test.input->GetKinect();
     ASSERT_TRUE(kinect.IsKinected());
     bool selected = true;
@@ -318,13 +331,8 @@ TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlay
 
 TEST(KinectTest, InTheFrameAfterARenderTheHandAndItsBonesSeeThatRendersCameraAsTheMouseDoes)
 {
-    ScratchFolder scratch;
-    ScopedEnvironment environment;
-    environment.Set("QUILLFEN_SENSOR_REPLAY",
-                    scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + Frame(1, Pose()) + "hold 3\n").c_str());
-    environment.Set("QUILLFEN_SENSOR_SYNC", "1");
-    InputTestEngine test;
-    test.input->PostInitialize();
+    ReplayedInput replayed(Frame(1, Pose()) + "hold 3\n");
+    InputTestEngine& test = *replayed.engine;
     Kinect& kinect = test.input->GetKinect();
     ASSERT_TRUE(kinect.IsKinected());
     std::vector<Vector3> boneEnds;
