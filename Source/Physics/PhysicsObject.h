@@ -33,8 +33,6 @@ public:
         velocityX_ = vx;
         velocityZ_ = vz;
     }
-    void SetCollisionRadius(float radius) { collisionRadius_ = radius; }
-    void SetViewRadius(float radius) { viewRadius_ = radius; }
 
     float GetCollisionRadius() const { return collisionRadius_; }
     float GetVelocityX() const { return velocityX_; }
@@ -47,6 +45,11 @@ public:
     int GetSwayDirection() const { return swayDirection_; }
 
 private:
+    // The radii change only through the physics system, which keeps a copy of them in its registry.
+    friend class PhysicsSystem;
+    void SetCollisionRadius(float radius) { collisionRadius_ = radius; }
+    void SetViewRadius(float radius) { viewRadius_ = radius; }
+
     void Sway(double dt, float visibleWidth);
 
     float collisionRadius_ = 0.0f;

@@ -8,6 +8,7 @@
 #include "Physics/TwoPointCollider.h"
 
 #include <cstddef>
+#include <utility>
 
 PhysicsSystem* g_PhysicsSystem = nullptr;
 
@@ -43,10 +44,10 @@ float DistanceSquared(const Vector3d& a, const Vector3d& b)
     return dx * dx + dz * dz;
 }
 
-/// (r + other's collision radius)² > d²: false for any NaN.
-bool Reaches(float radius, const PhysicsObject& other, float distanceSquared)
+/// (r + the other's collision radius)² > d²: false for any NaN.
+bool Reaches(float radius, float otherRadius, float distanceSquared)
 {
-    const float r = radius + other.GetCollisionRadius();
+    const float r = radius + otherRadius;
     return r * r > distanceSquared;
 }
 } // namespace
@@ -82,20 +83,23 @@ void PhysicsSystem::Update(double)
             if (b == a || entryB.object == nullptr)
                 continue;
             const float d2 = DistanceSquared(*entryA.position, *entryB.position);
-            colliding = colliding || Reaches(entryA.object->GetCollisionRadius(), *entryB.object, d2);
-            seen = seen || Reaches(entryA.object->GetViewRadius(), *entryB.object, d2);
+            colliding = colliding || Reaches(entryA.collisionRadius, entryB.collisionRadius, d2);
+            seen = seen || Reaches(entryA.viewRadius, entryB.collisionRadius, d2);
         }
         const Vector3d& p = *entryA.position;
         const Vector4 centre{p.x, p.y, p.z, 1.0f};
-        host_->AddDebugCircle(entryA.object->GetCollisionRadius(), colliding ? RED : BLUE, centre);
-        host_->AddDebugCircle(entryA.object->GetViewRadius(), seen ? MAGENTA : GREEN, centre);
+        host_->AddDebugCircle(entryA.collisionRadius, colliding ? RED : BLUE, centre);
+        host_->AddDebugCircle(entryA.viewRadius, seen ? MAGENTA : GREEN, centre);
     }
 }
 
 void PhysicsSystem::RegisterObject(PhysicsObject* object, int id)
 {
     if (object != nullptr && object->GetOwner() != nullptr)
-        Register(objects_, ObjectEntry{object, &object->GetOwner()->GetPosition()}, id);
+        Register(objects_,
+                 ObjectEntry{object, &object->GetOwner()->GetPosition(), object->GetCollisionRadius(),
+                             object->GetViewRadius(), object->GetType()},
+                 id);
 }
 
 void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
@@ -117,53 +121,58 @@ void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
         colliders_[index] = nullptr;
 }
 
-PhysicsObject* PhysicsSystem::Find(int id) const
+const PhysicsSystem::ObjectEntry* PhysicsSystem::Find(int id) const
 {
     const std::size_t index = IndexOf(objects_, id);
-    return index < objects_.size() ? objects_[index].object : nullptr;
+    return index < objects_.size() && objects_[index].object != nullptr ? &objects_[index] : nullptr;
+}
+
+PhysicsSystem::ObjectEntry* PhysicsSystem::Find(int id)
+{
+    return const_cast<ObjectEntry*>(std::as_const(*this).Find(id));
 }
 
 float PhysicsSystem::GetVelocityX(int id) const
 {
-    const PhysicsObject* object = Find(id);
-    return object != nullptr ? object->GetVelocityX() : 0.0f;
+    const ObjectEntry* entry = Find(id);
+    return entry != nullptr ? entry->object->GetVelocityX() : 0.0f;
 }
 
 float PhysicsSystem::GetVelocityZ(int id) const
 {
-    const PhysicsObject* object = Find(id);
-    return object != nullptr ? object->GetVelocityZ() : 0.0f;
+    const ObjectEntry* entry = Find(id);
+    return entry != nullptr ? entry->object->GetVelocityZ() : 0.0f;
 }
 
 float PhysicsSystem::GetViewRadius(int id) const
 {
-    const PhysicsObject* object = Find(id);
-    return object != nullptr ? object->GetViewRadius() : 0.0f;
+    const ObjectEntry* entry = Find(id);
+    return entry != nullptr ? entry->viewRadius : 0.0f;
 }
 
 float PhysicsSystem::GetCollisionRadius(int id) const
 {
-    const PhysicsObject* object = Find(id);
-    return object != nullptr ? object->GetCollisionRadius() : 0.0f;
+    const ObjectEntry* entry = Find(id);
+    return entry != nullptr ? entry->collisionRadius : 0.0f;
 }
 
 bool PhysicsSystem::IsColliding(int a, int b) const
 {
-    return Overlaps(a, b, &PhysicsObject::GetCollisionRadius);
+    return Overlaps(a, b, &ObjectEntry::collisionRadius);
 }
 
 int PhysicsSystem::IsCollidingWithType(int id, int type) const
 {
-    const PhysicsObject* self = Find(id);
-    return self != nullptr ? FirstOfType(id, type, self->GetCollisionRadius()) : NO_OBJECT;
+    const ObjectEntry* self = Find(id);
+    return self != nullptr ? FirstOfType(id, type, self->collisionRadius) : NO_OBJECT;
 }
 
 bool PhysicsSystem::IsCollidingWithTP(int c, int o) const
 {
     const std::size_t index = IndexOf(colliders_, c);
     const TwoPointCollider* collider = index < colliders_.size() ? colliders_[index] : nullptr;
-    const PhysicsObject* object = Find(o);
-    return collider != nullptr && object != nullptr && collider->CollidesWith(*object);
+    const ObjectEntry* entry = Find(o);
+    return collider != nullptr && entry != nullptr && collider->CollidesWith(*entry->object);
 }
 
 int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
@@ -175,7 +184,7 @@ int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
         const ObjectEntry& entry = objects_[i];
         if (entry.object == nullptr)
             continue;
-        const float r = entry.object->GetCollisionRadius();
+        const float r = entry.collisionRadius;
         if (r * r > DistanceSquared(*entry.position, point))
             return static_cast<int>(i);
     }
@@ -184,31 +193,37 @@ int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 
 bool PhysicsSystem::IsInView(int a, int b) const
 {
-    return Overlaps(a, b, &PhysicsObject::GetViewRadius);
+    return Overlaps(a, b, &ObjectEntry::viewRadius);
 }
 
 int PhysicsSystem::ObjectCanSee(int id, int type) const
 {
-    const PhysicsObject* self = Find(id);
-    return self != nullptr ? FirstOfType(id, type, self->GetViewRadius()) : NO_OBJECT;
+    const ObjectEntry* self = Find(id);
+    return self != nullptr ? FirstOfType(id, type, self->viewRadius) : NO_OBJECT;
 }
 
 void PhysicsSystem::SetVelocity(int id, float vx, float vz)
 {
-    if (PhysicsObject* object = Find(id))
-        object->SetVelocity(vx, vz);
+    if (ObjectEntry* entry = Find(id))
+        entry->object->SetVelocity(vx, vz);
 }
 
 void PhysicsSystem::SetViewRadius(int id, float radius)
 {
-    if (PhysicsObject* object = Find(id))
-        object->SetViewRadius(radius);
+    if (ObjectEntry* entry = Find(id))
+    {
+        entry->object->SetViewRadius(radius);
+        entry->viewRadius = radius;
+    }
 }
 
 void PhysicsSystem::SetCollisionRadius(int id, float radius)
 {
-    if (PhysicsObject* object = Find(id))
-        object->SetCollisionRadius(radius);
+    if (ObjectEntry* entry = Find(id))
+    {
+        entry->object->SetCollisionRadius(radius);
+        entry->collisionRadius = radius;
+    }
 }
 
 void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
@@ -217,8 +232,8 @@ void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const PhysicsObject* object = objects_[i].object;
-        if (object != nullptr && (object->GetType() & mask) == mask)
+        const ObjectEntry& entry = objects_[i];
+        if (entry.object != nullptr && (entry.type & mask) == mask)
             out.push_back(static_cast<int>(i));
     }
 }
@@ -226,27 +241,25 @@ void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 int PhysicsSystem::FirstOfType(int id, int type, float radius) const
 {
     const auto self = static_cast<std::size_t>(id);
-    const Vector3d& centre = *objects_[self].position;
+    const Vector3d centre = *objects_[self].position;
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
         const ObjectEntry& other = objects_[i];
-        if (other.object != nullptr && i != self && other.object->GetType() == type &&
-            Reaches(radius, *other.object, DistanceSquared(centre, *other.position)))
+        if (other.object != nullptr && i != self && other.type == type &&
+            Reaches(radius, other.collisionRadius, DistanceSquared(centre, *other.position)))
             return static_cast<int>(i);
     }
     return NO_OBJECT;
 }
 
-bool PhysicsSystem::Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const
+bool PhysicsSystem::Overlaps(int a, int b, float ObjectEntry::*radiusOfA) const
 {
-    const PhysicsObject* objectA = Find(a);
-    const PhysicsObject* objectB = Find(b);
-    if (objectA == nullptr || objectB == nullptr)
+    const ObjectEntry* entryA = Find(a);
+    const ObjectEntry* entryB = Find(b);
+    if (entryA == nullptr || entryB == nullptr)
         return false;
-    const float d2 = DistanceSquared(*objects_[static_cast<std::size_t>(a)].position,
-                                     *objects_[static_cast<std::size_t>(b)].position);
-    return Reaches((objectA->*radiusOfA)(), *objectB, d2);
+    return Reaches(entryA->*radiusOfA, entryB->collisionRadius, DistanceSquared(*entryA->position, *entryB->position));
 }
 
 PhysicsHost& PhysicsSystem::EngineHost()

@@ -79,19 +79,26 @@ public:
     static PhysicsHost& EngineHost();
 
 private:
-    /// A registered object with its owner's position, so a scan reads both without a hop between.
+    /// A registered object with its owner's position and a copy of what the scans test besides, so a
+    /// scan reaches outside the registry only for the position. Type never changes after creation and
+    /// the radii only through this system's setters, which write both copies.
     struct ObjectEntry
     {
         PhysicsObject* object = nullptr;
         const Vector3d* position = nullptr;
+        float collisionRadius = 0.0f;
+        float viewRadius = 0.0f;
+        int type = 0;
     };
 
-    PhysicsObject* Find(int id) const;
+    /// Id's entry when it is registered, else null.
+    const ObjectEntry* Find(int id) const;
+    ObjectEntry* Find(int id);
     /// The first other registered object of exactly that Type whose collision circle reaches within
     /// `radius` of registered id's centre.
     int FirstOfType(int id, int type, float radius) const;
     /// Both registered, and b's collision circle reaches within a's radius (collision or view).
-    bool Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const;
+    bool Overlaps(int a, int b, float ObjectEntry::*radiusOfA) const;
 
     std::unique_ptr<PhysicsHost> host_;
     std::vector<ObjectEntry> objects_;
