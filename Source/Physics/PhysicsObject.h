@@ -45,7 +45,7 @@ public:
     int GetSwayDirection() const { return swayDirection_; }
 
 private:
-    // The radii change only through the physics system, which keeps a copy of them in its registry.
+    // The radii change only through the physics system, which keeps a copy of the collision radius.
     friend class PhysicsSystem;
     void SetCollisionRadius(float radius) { collisionRadius_ = radius; }
     void SetViewRadius(float radius) { viewRadius_ = radius; }

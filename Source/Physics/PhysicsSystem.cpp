@@ -8,7 +8,6 @@
 #include "Physics/TwoPointCollider.h"
 
 #include <cstddef>
-#include <utility>
 
 PhysicsSystem* g_PhysicsSystem = nullptr;
 
@@ -69,37 +68,37 @@ void PhysicsSystem::Update(double)
 {
     if (!host_->IsDebugDrawing())
         return;
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t a = 0; a < count; ++a)
     {
-        const ObjectEntry& entryA = objects_[a];
-        if (entryA.object == nullptr)
+        const Body& bodyA = bodies_[a];
+        if (bodyA.position == nullptr)
             continue;
+        const float viewA = objects_[a]->GetViewRadius();
         bool colliding = false;
         bool seen = false;
         for (std::size_t b = 0; b < count && !(colliding && seen); ++b)
         {
-            const ObjectEntry& entryB = objects_[b];
-            if (b == a || entryB.object == nullptr)
+            const Body& bodyB = bodies_[b];
+            if (b == a || bodyB.position == nullptr)
                 continue;
-            const float d2 = DistanceSquared(*entryA.position, *entryB.position);
-            colliding = colliding || Reaches(entryA.collisionRadius, entryB.collisionRadius, d2);
-            seen = seen || Reaches(entryA.viewRadius, entryB.collisionRadius, d2);
+            const float d2 = DistanceSquared(*bodyA.position, *bodyB.position);
+            colliding = colliding || Reaches(bodyA.collisionRadius, bodyB.collisionRadius, d2);
+            seen = seen || Reaches(viewA, bodyB.collisionRadius, d2);
         }
-        const Vector3d& p = *entryA.position;
+        const Vector3d& p = *bodyA.position;
         const Vector4 centre{p.x, p.y, p.z, 1.0f};
-        host_->AddDebugCircle(entryA.collisionRadius, colliding ? RED : BLUE, centre);
-        host_->AddDebugCircle(entryA.viewRadius, seen ? MAGENTA : GREEN, centre);
+        host_->AddDebugCircle(bodyA.collisionRadius, colliding ? RED : BLUE, centre);
+        host_->AddDebugCircle(viewA, seen ? MAGENTA : GREEN, centre);
     }
 }
 
 void PhysicsSystem::RegisterObject(PhysicsObject* object, int id)
 {
-    if (object != nullptr && object->GetOwner() != nullptr)
-        Register(objects_,
-                 ObjectEntry{object, &object->GetOwner()->GetPosition(), object->GetCollisionRadius(),
-                             object->GetViewRadius(), object->GetType()},
-                 id);
+    if (object == nullptr || object->GetOwner() == nullptr)
+        return;
+    Register(objects_, object, id);
+    Register(bodies_, Body{&object->GetOwner()->GetPosition(), object->GetCollisionRadius(), object->GetType()}, id);
 }
 
 void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
@@ -110,8 +109,11 @@ void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
 void PhysicsSystem::RemoveObject(const PhysicsObject* object, int id)
 {
     const std::size_t index = IndexOf(objects_, id);
-    if (index < objects_.size() && object != nullptr && objects_[index].object == object)
-        objects_[index] = ObjectEntry{};
+    if (index < objects_.size() && object != nullptr && objects_[index] == object)
+    {
+        objects_[index] = nullptr;
+        bodies_[index] = Body{};
+    }
 }
 
 void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
@@ -121,71 +123,66 @@ void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
         colliders_[index] = nullptr;
 }
 
-const PhysicsSystem::ObjectEntry* PhysicsSystem::Find(int id) const
+PhysicsObject* PhysicsSystem::Find(int id) const
 {
     const std::size_t index = IndexOf(objects_, id);
-    return index < objects_.size() && objects_[index].object != nullptr ? &objects_[index] : nullptr;
-}
-
-PhysicsSystem::ObjectEntry* PhysicsSystem::Find(int id)
-{
-    return const_cast<ObjectEntry*>(std::as_const(*this).Find(id));
+    return index < objects_.size() ? objects_[index] : nullptr;
 }
 
 float PhysicsSystem::GetVelocityX(int id) const
 {
-    const ObjectEntry* entry = Find(id);
-    return entry != nullptr ? entry->object->GetVelocityX() : 0.0f;
+    const PhysicsObject* object = Find(id);
+    return object != nullptr ? object->GetVelocityX() : 0.0f;
 }
 
 float PhysicsSystem::GetVelocityZ(int id) const
 {
-    const ObjectEntry* entry = Find(id);
-    return entry != nullptr ? entry->object->GetVelocityZ() : 0.0f;
+    const PhysicsObject* object = Find(id);
+    return object != nullptr ? object->GetVelocityZ() : 0.0f;
 }
 
 float PhysicsSystem::GetViewRadius(int id) const
 {
-    const ObjectEntry* entry = Find(id);
-    return entry != nullptr ? entry->viewRadius : 0.0f;
+    const PhysicsObject* object = Find(id);
+    return object != nullptr ? object->GetViewRadius() : 0.0f;
 }
 
 float PhysicsSystem::GetCollisionRadius(int id) const
 {
-    const ObjectEntry* entry = Find(id);
-    return entry != nullptr ? entry->collisionRadius : 0.0f;
+    const PhysicsObject* object = Find(id);
+    return object != nullptr ? object->GetCollisionRadius() : 0.0f;
 }
 
 bool PhysicsSystem::IsColliding(int a, int b) const
 {
-    return Overlaps(a, b, &ObjectEntry::collisionRadius);
+    return Overlaps(a, b, &PhysicsObject::GetCollisionRadius);
 }
 
 int PhysicsSystem::IsCollidingWithType(int id, int type) const
 {
-    const ObjectEntry* self = Find(id);
-    return self != nullptr ? FirstOfType(id, type, self->collisionRadius) : NO_OBJECT;
+    const PhysicsObject* self = Find(id);
+    return self != nullptr ? FirstOfType(id, type, self->GetCollisionRadius()) : NO_OBJECT;
 }
 
 bool PhysicsSystem::IsCollidingWithTP(int c, int o) const
 {
     const std::size_t index = IndexOf(colliders_, c);
     const TwoPointCollider* collider = index < colliders_.size() ? colliders_[index] : nullptr;
-    const ObjectEntry* entry = Find(o);
-    return collider != nullptr && entry != nullptr && collider->CollidesWith(*entry->object);
+    const PhysicsObject* object = Find(o);
+    return collider != nullptr && object != nullptr && collider->CollidesWith(*object);
 }
 
 int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 {
     const Vector3d point{x, 0.0f, z};
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry& entry = objects_[i];
-        if (entry.object == nullptr)
+        const Body& body = bodies_[i];
+        if (body.position == nullptr)
             continue;
-        const float r = entry.collisionRadius;
-        if (r * r > DistanceSquared(*entry.position, point))
+        const float r = body.collisionRadius;
+        if (r * r > DistanceSquared(*body.position, point))
             return static_cast<int>(i);
     }
     return NO_OBJECT;
@@ -193,47 +190,44 @@ int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 
 bool PhysicsSystem::IsInView(int a, int b) const
 {
-    return Overlaps(a, b, &ObjectEntry::viewRadius);
+    return Overlaps(a, b, &PhysicsObject::GetViewRadius);
 }
 
 int PhysicsSystem::ObjectCanSee(int id, int type) const
 {
-    const ObjectEntry* self = Find(id);
-    return self != nullptr ? FirstOfType(id, type, self->viewRadius) : NO_OBJECT;
+    const PhysicsObject* self = Find(id);
+    return self != nullptr ? FirstOfType(id, type, self->GetViewRadius()) : NO_OBJECT;
 }
 
 void PhysicsSystem::SetVelocity(int id, float vx, float vz)
 {
-    if (ObjectEntry* entry = Find(id))
-        entry->object->SetVelocity(vx, vz);
+    if (PhysicsObject* object = Find(id))
+        object->SetVelocity(vx, vz);
 }
 
 void PhysicsSystem::SetViewRadius(int id, float radius)
 {
-    if (ObjectEntry* entry = Find(id))
-    {
-        entry->object->SetViewRadius(radius);
-        entry->viewRadius = radius;
-    }
+    if (PhysicsObject* object = Find(id))
+        object->SetViewRadius(radius);
 }
 
 void PhysicsSystem::SetCollisionRadius(int id, float radius)
 {
-    if (ObjectEntry* entry = Find(id))
+    if (PhysicsObject* object = Find(id))
     {
-        entry->object->SetCollisionRadius(radius);
-        entry->collisionRadius = radius;
+        object->SetCollisionRadius(radius);
+        bodies_[static_cast<std::size_t>(id)].collisionRadius = radius;
     }
 }
 
 void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 {
     out.clear();
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry& entry = objects_[i];
-        if (entry.object != nullptr && (entry.type & mask) == mask)
+        const Body& body = bodies_[i];
+        if (body.position != nullptr && (body.type & mask) == mask)
             out.push_back(static_cast<int>(i));
     }
 }
@@ -241,25 +235,27 @@ void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 int PhysicsSystem::FirstOfType(int id, int type, float radius) const
 {
     const auto self = static_cast<std::size_t>(id);
-    const Vector3d centre = *objects_[self].position;
-    const std::size_t count = objects_.size();
+    const Vector3d centre = *bodies_[self].position;
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry& other = objects_[i];
-        if (other.object != nullptr && i != self && other.type == type &&
+        const Body& other = bodies_[i];
+        if (other.position != nullptr && i != self && other.type == type &&
             Reaches(radius, other.collisionRadius, DistanceSquared(centre, *other.position)))
             return static_cast<int>(i);
     }
     return NO_OBJECT;
 }
 
-bool PhysicsSystem::Overlaps(int a, int b, float ObjectEntry::*radiusOfA) const
+bool PhysicsSystem::Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const
 {
-    const ObjectEntry* entryA = Find(a);
-    const ObjectEntry* entryB = Find(b);
-    if (entryA == nullptr || entryB == nullptr)
+    const PhysicsObject* objectA = Find(a);
+    const PhysicsObject* objectB = Find(b);
+    if (objectA == nullptr || objectB == nullptr)
         return false;
-    return Reaches(entryA->*radiusOfA, entryB->collisionRadius, DistanceSquared(*entryA->position, *entryB->position));
+    const float d2 =
+        DistanceSquared(*bodies_[static_cast<std::size_t>(a)].position, *bodies_[static_cast<std::size_t>(b)].position);
+    return Reaches((objectA->*radiusOfA)(), objectB->GetCollisionRadius(), d2);
 }
 
 PhysicsHost& PhysicsSystem::EngineHost()

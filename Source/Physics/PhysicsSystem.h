@@ -79,29 +79,28 @@ public:
     static PhysicsHost& EngineHost();
 
 private:
-    /// A registered object with its owner's position and a copy of what the scans test besides, so a
-    /// scan reaches outside the registry only for the position. Type never changes after creation and
-    /// the radii only through this system's setters, which write both copies.
-    struct ObjectEntry
+    /// What the scans test of registered object i, beside objects_[i]: its owner's position (null while
+    /// the entry is empty) and copies of its collision radius and Type, so a scan leaves this array
+    /// only for the position. Type never changes after creation and the radii only through this
+    /// system's setters, which write both copies.
+    struct Body
     {
-        PhysicsObject* object = nullptr;
         const Vector3d* position = nullptr;
         float collisionRadius = 0.0f;
-        float viewRadius = 0.0f;
         int type = 0;
     };
 
-    /// Id's entry when it is registered, else null.
-    const ObjectEntry* Find(int id) const;
-    ObjectEntry* Find(int id);
+    PhysicsObject* Find(int id) const;
     /// The first other registered object of exactly that Type whose collision circle reaches within
     /// `radius` of registered id's centre.
     int FirstOfType(int id, int type, float radius) const;
     /// Both registered, and b's collision circle reaches within a's radius (collision or view).
-    bool Overlaps(int a, int b, float ObjectEntry::*radiusOfA) const;
+    bool Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const;
 
     std::unique_ptr<PhysicsHost> host_;
-    std::vector<ObjectEntry> objects_;
+    std::vector<PhysicsObject*> objects_;
+    /// As long as objects_.
+    std::vector<Body> bodies_;
     std::vector<TwoPointCollider*> colliders_;
 };
 
