@@ -183,7 +183,7 @@ TEST_F(PhysicsSystemTest, AComponentOutlivingItsSlotLeavesTheNewRegistrationAlon
     EXPECT_EQ(physics_->GetNumberOfObjects(), 1) << "nor does an object without an owner";
 }
 
-// The scans keep their own copy of the radii and Type: every way these change must reach it.
+// The scans keep their own copy of the collision radius and Type: every way these change must reach it.
 TEST_F(PhysicsSystemTest, RadiiSetByTheScriptsAndMovedOwnersReachEveryQuery)
 {
     const int a = Body(0, 0, 0, 0, 0);
@@ -229,11 +229,11 @@ TEST_F(PhysicsSystemTest, AnIdTakenByANewObjectIsSearchedWithTheNewObjectsRadiiA
     EXPECT_EQ(physics_->ObjectCollidingAtPoint(2, 0, 0), old);
     EXPECT_EQ(physics_->ObjectCanSee(probe, 1), PhysicsSystem::NO_OBJECT) << "0.1 + 0.5 does not reach 2";
     {
-        // The old component outlives its slot and leaves only after the new one registered.
+        // The old object outlives its slot: it stays in the queries until the new one takes the id,
+        // and its deletion afterwards leaves the new entry alone.
         GameObject::KeepAlive guard(Object(old));
         manager_->DestroyObject(old);
-        EXPECT_EQ(physics_->ObjectCollidingAtPoint(2, 0, 0), PhysicsSystem::NO_OBJECT);
-        EXPECT_EQ(Ids(1), (std::vector<int>{}));
+        EXPECT_EQ(Ids(1), (std::vector<int>{old}));
         ASSERT_EQ(Create("Wide", 2, 0, 0), old);
     }
     EXPECT_EQ(physics_->IsCollidingWithType(probe, 2), old);
@@ -243,6 +243,43 @@ TEST_F(PhysicsSystemTest, AnIdTakenByANewObjectIsSearchedWithTheNewObjectsRadiiA
     EXPECT_EQ(physics_->GetViewRadius(old), 6.0f);
     EXPECT_EQ(Ids(2), (std::vector<int>{old}));
     EXPECT_EQ(Ids(1), (std::vector<int>{}));
+}
+
+// A component listed after the circle (a scripted object's own uninitialise) still finds its object in
+// every query; the entry goes when the object is deleted.
+TEST_F(PhysicsSystemTest, ADyingObjectStaysInTheQueriesUntilItIsDeleted)
+{
+    struct Seen
+    {
+        float radius;
+        bool colliding;
+        std::vector<int> listed;
+    };
+    std::vector<Seen> seen;
+    auto* probe = new ProbeComponent("after", nullptr);
+    probe->onUninitialize = [&](ProbeComponent& self)
+    {
+        const int id = self.GetOwner()->GetId();
+        seen.push_back({physics_->GetCollisionRadius(id), physics_->IsColliding(id, id), Ids(2)});
+    };
+    manager_->GetFactory().RegisterComponent("Probe", probe);
+    Archetype("Mortal", Circle(2, 3, 2) + "<Probe/>");
+    const int destroyed = Create("Mortal", 1, 0, 0);
+    const int cleared = Create("Mortal", 0, 0, 1);
+
+    manager_->DestroyObject(destroyed);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].radius, 2.0f);
+    EXPECT_TRUE(seen[0].colliding);
+    EXPECT_EQ(seen[0].listed, (std::vector<int>{destroyed, cleared}));
+    EXPECT_EQ(Ids(2), (std::vector<int>{cleared})) << "gone once deleted";
+
+    manager_->DeleteAllObjects();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].radius, 2.0f);
+    EXPECT_TRUE(seen[1].colliding);
+    EXPECT_EQ(seen[1].listed, (std::vector<int>{cleared}));
+    EXPECT_EQ(Ids(0), (std::vector<int>{}));
 }
 
 TEST_F(PhysicsSystemTest, DebugCirclesShowCollisionAndViewInTheirColours)
