@@ -19,7 +19,7 @@ ALLOWED = {
     "Platform/Audio": {"Platform"},
     "Platform/Gpu": {"Platform"},
     "Platform/Sensor": {"Platform"},
-    # The body sensor reaches the input layer through its interface header only (see EXCEPTIONS).
+    # The body sensor reaches the input layer through its interface headers only (SENSOR_INTERFACE).
     "Input": {"Core", "Platform"},
     "Sound": {"Core", "Platform/Audio"},
     "Objects": {"Core", "Platform"},
@@ -37,17 +37,6 @@ ALLOWED = {
 # numbers as the engine does.
 PLATFORM_CORE = {"Core/Log.h", "Core/NumberText.h"}
 
-# Single edges against the folder order, each with its reason.
-EXCEPTIONS = {
-    ("Objects/HealthBar.cpp", "Graphics/VisibleComponent.h"):
-        "the health bar is a built-in component and draws its cube through the renderer",
-    ("Input/Kinect.cpp", "Graphics/Graphics.h"):
-        "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
-    ("Input/Kinect.cpp", "Graphics/DebugDraw.h"):
-        "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
-    ("Graphics/Graphics.cpp", "UI/UISystem.h"):
-        "the renderer creates the UI system, updates it before it draws and deletes it first",
-}
 # The sensor's interface: the runtime's calls, its events and the harmless default runtime.
 SENSOR_INTERFACE = {"Platform/Sensor/SensorRuntime.h", "Platform/Sensor/SensorEvent.h", "Platform/Sensor/NoSensor.h"}
 
@@ -71,7 +60,7 @@ def is_platform(folder):
 def offence(source, target, target_folder):
     """Why source may not include the quoted target, or None."""
     folder = folder_of(source)
-    if folder == "" or folder == target_folder or (source, target) in EXCEPTIONS:
+    if folder == "" or folder == target_folder:
         return None
     if is_platform(folder) and target_folder == "Core":
         return None if target in PLATFORM_CORE else "the platform layer uses only Core/Log.h and Core/NumberText.h"

@@ -7,6 +7,7 @@
 #include "Core/Log.h"
 #include "Platform/Debugger.h"
 #include "Scripting/PythonModule.h"
+#include "Scripting/ScriptError.h"
 
 #include <bit>
 #include <cstring>
@@ -126,7 +127,7 @@ bool PythonSystem::RunCompiled(const char* text)
     PyObject* main = PyImport_AddModule("__main__");
     if (main == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     PyObject* globals = PyModule_GetDict(main);
@@ -142,7 +143,7 @@ bool PythonSystem::RunCompiled(const char* text)
     }
     if (result == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     Py_DECREF(result);
@@ -323,7 +324,7 @@ Containers::Any PythonSystem::ConvertResult<PyObject*>(PyObject* result)
 
 void PythonSystem::PrintError()
 {
-    PyErr_Print();
+    PrintScriptError();
     DebugBreakIfAttached();
 }
 
