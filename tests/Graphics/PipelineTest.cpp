@@ -3,7 +3,6 @@
 // and the presented picture read back.
 #include "Graphics/FramePipeline.h"
 
-#include "Core/XMLReader.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/PrimativeCube.h"
@@ -278,12 +277,7 @@ protected:
         owner->SetRotation(Vector3d{1.5707963f, 0.0f, 0.0f});
         owner->SetScale(Vector3d{size, size, size});
         owner->SetPosition(Vector3d{x, y, 0.0f});
-        const std::string file = scratch.Write(std::string(name) + ".xml", element);
-        auto component = std::make_unique<Component>(owner);
-        XMLReader reader(file.c_str());
-        component->Serialize(reader);
-        component->Initialize();
-        return component;
+        return ReadComponent<Component>(owner, element);
     }
 
     bool lightMeshes = true; // false: the working folder has no Assets/Art/Meshes/
@@ -421,7 +415,8 @@ TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
 
 // A flat white unlit shell of alpha 0.3 three units above the origin, seen from the start-up camera
 // straight above: whatever lies behind it shows through, 0.7 of it under 0.3 of the shell; with
-// nothing behind, the shell is 0.3 over the clear colour. A box beside the shell stays as it is.
+// nothing behind, the shell is 0.3 over the clear colour. A box inside a closed shell shows under its
+// near side alone (its far side lies behind the box). A box beside the shell stays as it is.
 TEST_F(FramePipelineGLTest, ShieldsAndAlphaObjectsShowWhatLiesBehindThem)
 {
     struct Row
@@ -429,12 +424,12 @@ TEST_F(FramePipelineGLTest, ShieldsAndAlphaObjectsShowWhatLiesBehindThem)
         const char* name;
         bool shield;
         bool boxBehind;
+        bool closed; // a cube shell round the origin instead of the flat one
     };
     const Row rows[] = {
-        {"shield over a box", true, true},
-        {"shield over nothing", true, false},
-        {"alpha object over a box", false, true},
-        {"alpha object over nothing", false, false},
+        {"shield over a box", true, true, false},           {"shield over nothing", true, false, false},
+        {"box inside a closed shield", true, true, true},   {"alpha object over a box", false, true, false},
+        {"alpha object over nothing", false, false, false},
     };
     textures.push_back(SolidTexture(255, 0, 0));
     Texture* red = textures.back().get();
@@ -449,11 +444,11 @@ TEST_F(FramePipelineGLTest, ShieldsAndAlphaObjectsShowWhatLiesBehindThem)
         // One shell that does not tumble: its offset of 0.2 makes it 6 across.
         std::unique_ptr<VisibleShield> shield;
         std::unique_ptr<VisibleComponent> alpha;
+        const std::string shell =
+            std::string("<VisibleShield>") + (row.closed ? "<Mesh>CUBE</Mesh>" : "") +
+            "<IsLit>false</IsLit><AlphaModifier>0.3</AlphaModifier><Speed>0</Speed></VisibleShield>";
         if (row.shield)
-            shield = FlatComponent<VisibleShield>(
-                "Shell",
-                "<VisibleShield><IsLit>false</IsLit><AlphaModifier>0.3</AlphaModifier><Speed>0</Speed></VisibleShield>",
-                0.0f, 3.0f, 5.8f);
+            shield = FlatComponent<VisibleShield>("Shell", shell, 0.0f, row.closed ? 0.0f : 3.0f, 5.8f);
         else
             alpha = FlatComponent<VisibleComponent>("Pane",
                                                     "<VisibleComponent><Alpha>true</Alpha><IsLit>false</"

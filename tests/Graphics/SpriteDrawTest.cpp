@@ -82,18 +82,6 @@ protected:
         return count;
     }
 
-    /// A component of the given owner read from its archetype element, then initialised.
-    template<class Component>
-    std::unique_ptr<Component> Read(GameObject& owner, const std::string& element)
-    {
-        const std::string file = scratch.Write("Component.xml", element);
-        auto component = std::make_unique<Component>(&owner);
-        XMLReader reader(file.c_str());
-        component->Serialize(reader);
-        component->Initialize();
-        return component;
-    }
-
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
 };
@@ -159,26 +147,27 @@ TEST_F(SpriteGLTest, ASpriteKeepsItsTexturesHueOverNothingAndOverALitSurface)
         if (row.slab)
         {
             slabOwner.SetScale(Vector3d{10, 2, 10}); // its top at y = 1
-            slab = Read<VisibleComponent>(slabOwner, "<VisibleComponent><Mesh>Cube.bin</Mesh></VisibleComponent>");
+            slab = ReadComponent<VisibleComponent>(&slabOwner,
+                                                   "<VisibleComponent><Mesh>Cube.bin</Mesh></VisibleComponent>");
         }
         std::unique_ptr<DirectionalLight> directional;
         std::unique_ptr<PointLight> point;
         const char* shine = "<Color><X>1</X><Y>1</Y><Z>1</Z></Color><SpecularFactor>4</SpecularFactor>"
                             "<SpecularScalar>1</SpecularScalar>";
         if (row.directional)
-            directional = Read<DirectionalLight>(
-                lightOwner,
+            directional = ReadComponent<DirectionalLight>(
+                &lightOwner,
                 std::string("<DirectionalLight>") + shine +
                     "<Intensity>1</Intensity><Direction><X>0</X><Y>-1</Y><Z>0</Z></Direction></DirectionalLight>");
         else
         {
             lightOwner.SetPosition(Vector3d{0, 4, 0});
-            point = Read<PointLight>(lightOwner,
-                                     std::string("<PointLight>") + shine + "<Min>6</Min><Max>12</Max></PointLight>");
+            point = ReadComponent<PointLight>(&lightOwner, std::string("<PointLight>") + shine +
+                                                               "<Min>6</Min><Max>12</Max></PointLight>");
         }
         spriteOwner.SetScale(Vector3d{4, 4, 4});
         spriteOwner.SetPosition(Vector3d{0, row.slab ? 1.05f : 0.05f, 0});
-        auto sprite = Read<Sprite>(spriteOwner, "<Sprite><Diffuse>red.png</Diffuse></Sprite>");
+        auto sprite = ReadComponent<Sprite>(&spriteOwner, "<Sprite><Diffuse>red.png</Diffuse></Sprite>");
         ASSERT_NE(sprite->GetDiffuse(), nullptr);
         Frame();
 
