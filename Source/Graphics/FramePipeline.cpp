@@ -407,9 +407,10 @@ void FramePipeline::CompositePass()
         }
         else
         {
-            if (pass == COMPOSITE_GROUND_SHIELDS_ALPHA && ground != nullptr)
+            const bool first = pass == COMPOSITE_GROUND_SHIELDS_ALPHA;
+            if (first && ground != nullptr)
                 DrawVisible(effect, *ground);
-            DrawShields(effect);
+            DrawShields(effect, !first);
             DrawVisibleList(effect, graphics_.GetAlphaList());
         }
         effect.EndPass();
@@ -484,10 +485,15 @@ void FramePipeline::DrawVisibleList(ShaderEffect& effect, const std::vector<Grap
         DrawVisible(effect, *component);
 }
 
-void FramePipeline::DrawShields(ShaderEffect& effect)
+void FramePipeline::DrawShields(ShaderEffect& effect, bool again)
 {
     for (GraphicsShield* shield : graphics_.GetShields())
-        shield->Draw(effect, device_, graphics_.GetView());
+    {
+        if (again)
+            shield->DrawAgain(effect, device_, graphics_.GetView());
+        else
+            shield->Draw(effect, device_, graphics_.GetView());
+    }
 }
 
 void FramePipeline::DrawSprites(ShaderEffect& effect)
