@@ -21,10 +21,12 @@
   <Parameter name="gTime" type="float">0</Parameter>
   <Parameter name="gHDR" type="float">1</Parameter>
   <Parameter name="gDynamicDiffuseColor" type="float3">1 1 1</Parameter>
+  <Parameter name="gKeepSeeThrough" type="float">0</Parameter>
   <Technique name="Basic">
-    <!-- The opaque part of the ground, the shields and the alpha list, writing depth. Their see-through
-         part waits for the last pass, after the opaque lists: drawn here, it would hide what lies
-         behind or inside it. The ground is not drawn again, so a see-through part of it is not drawn. -->
+    <!-- The ground whole, and the opaque part of the shields and the alpha list, writing depth. Their
+         see-through part waits for the last pass, after the opaque lists: drawn here, it would hide
+         what lies behind or inside it. The ground is not drawn again, so it keeps its see-through
+         part here (gKeepSeeThrough 1 while it is drawn). -->
     <Pass name="GroundShieldsAlpha">
       <State depthTest="true" depthWrite="true" depthFunc="lessequal" blend="alpha" cull="none"/>
       <VertexShader><![CDATA[
@@ -50,7 +52,7 @@ void main()
 {
     vec4 albedo = texture(gDiffuse, vUV);
     float alpha = albedo.a * AlphaModifier;
-    if (alpha < 1.0)
+    if (alpha < 1.0 && gKeepSeeThrough == 0.0)
         discard;
     // Shields set a zero dynamic emissive colour, so only the ground and alpha objects glow.
     vec3 color = Lit(albedo.rgb, gIsLit) + texture(gEmissive, vUV).rgb +

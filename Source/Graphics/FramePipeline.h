@@ -179,6 +179,7 @@ private:
         EffectHandle postAlpha = NULL_EFFECT_HANDLE;
         EffectHandle postScene = NULL_EFFECT_HANDLE;
         EffectHandle postBloom = NULL_EFFECT_HANDLE;
+        EffectHandle keepSeeThrough = NULL_EFFECT_HANDLE;
     };
     DrawHandles handles_;
     bool created_ = false;

@@ -527,6 +527,26 @@ TEST_F(FramePipelineGLTest, TheDynamicEmissiveFadeShowsOnTheGroundAndOnAlphaObje
     alpha->Uninitialize();
 }
 
+TEST_F(FramePipelineGLTest, ASeeThroughGroundIsBlendedOverWhatIsBehindIt)
+{
+    // The ground has no second draw after the opaque lists, so its see-through pixels must not be
+    // dropped with those of the shields and the alpha list.
+    auto ground = FlatComponent<VisibleComponent>(
+        "ground",
+        "<VisibleComponent><Diffuse>red.png</Diffuse><AlphaModifier>0.5</AlphaModifier><IsLit>false</IsLit>"
+        "</VisibleComponent>",
+        0.0f, 0.0f, 8.0f);
+    ASSERT_EQ(graphics->GetGround(), ground.get());
+    Frame();
+    int x = 0, y = 0;
+    Project(0.0f, 0.0f, 0.0f, x, y);
+    const Colour c = At(x, y);
+    EXPECT_NEAR(c.r, 0.5f, 0.03f);
+    EXPECT_NEAR(c.g, 0.0f, 0.03f);
+    EXPECT_NEAR(c.b, 0.0f, 0.03f);
+    ground->Uninitialize();
+}
+
 TEST_F(FramePipelineGLTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
 {
     graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
