@@ -45,13 +45,15 @@ EXCEPTIONS = {
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
     ("Input/Kinect.cpp", "Graphics/DebugDraw.h"):
         "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
+    ("Sound/SoundSystem.cpp", "Platform/Process.h"):
+        "a sound output that cannot start ends the process with the start-up failure's status",
     ("Graphics/Graphics.cpp", "UI/UISystem.h"):
         "the renderer creates the UI system, updates it before it draws and deletes it first",
 }
 # The sensor's interface: the runtime's calls, its events and the harmless default runtime.
 SENSOR_INTERFACE = {"Platform/Sensor/SensorRuntime.h", "Platform/Sensor/SensorEvent.h", "Platform/Sensor/NoSensor.h"}
 
-PLATFORM_HEADERS = re.compile(r"^(SDL[^/]*\.h|SDL2/|epoxy/|GL/|AL/|sndfile|ft2build\.h|freetype/|fontconfig/|stb_)")
+PLATFORM_HEADERS = re.compile(r"^(SDL[^/]*\.h|SDL2/|X11/|epoxy/|GL/|AL/|sndfile|ft2build\.h|freetype/|fontconfig/|stb_)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

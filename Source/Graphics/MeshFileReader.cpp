@@ -138,7 +138,7 @@ bool MeshFileReader::ReadFile(const char* path, MeshGeometry& geometry)
         return false;
     if (!Parse(bytes.data(), bytes.size(), geometry))
     {
-        LogLine("WARNING: Bad mesh file: %s", SafeCStr(path));
+        LogLine("WARNING: Bad mesh file: %s", NativePath(SafeCStr(path)).c_str());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "Graphics/Graphics.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Process.h"
 #include "Platform/Sensor/NoSensor.h"
 #include "Platform/Sensor/SensorEvent.h"
 
@@ -56,12 +57,6 @@ Vector3 Blend(const Vector3& a, const Vector3& b)
     return Scale(Add(a, Scale(b, 3.0f)), 0.25f);
 }
 
-void ExitProcess(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 void DrawDebugLine(const Vector3& from, const Vector3& to, const Vector3& colour)
 {
     if (g_Graphics == nullptr || !g_Graphics->IsDebugDrawing())
@@ -72,7 +67,7 @@ void DrawDebugLine(const Vector3& from, const Vector3& to, const Vector3& colour
 } // namespace
 
 Kinect::Kinect(std::unique_ptr<SensorRuntime> runtime)
-    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(ExitProcess),
+    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(EndProcess),
       debugLine_(DrawDebugLine)
 {
     g_Kinect = this;
