@@ -27,12 +27,17 @@ int OnXError(Display*, XErrorEvent* error)
         return 0;
     }
     if (!g_otherErrorWritten.exchange(true))
-        LogLine("WARNING: X error %d (request %d) on resource 0x%lx, ignored", error->error_code, error->request_code,
-                error->resourceid);
+        LogLine("WARNING: X request %d failed with error %d: resource 0x%lx, ignored", error->request_code,
+                error->error_code, error->resourceid);
     return 0;
 }
 
 } // namespace
+
+void InstallXErrorHandler()
+{
+    XSetErrorHandler(OnXError);
+}
 
 void WatchForWindowLoss(SDL_Window* window)
 {

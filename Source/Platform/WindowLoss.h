@@ -9,5 +9,9 @@ struct SDL_Window;
 /// display that is not X11.
 void WatchForWindowLoss(SDL_Window* window);
 
+/// Installs the same handler before SDL's video starts: SDL puts the handler it found back when its video
+/// ends, and errors still arrive then (the lost window's own destruction among them).
+void InstallXErrorHandler();
+
 /// True once an X request on the watched window failed because the window is gone.
 bool IsWindowLost();
