@@ -15,7 +15,7 @@ sys.path.insert(0, str(REPOSITORY / "tools"))
 import gen_textures  # noqa: E402  the icon's own drawing, to compare the pixels with
 
 ICON = REPOSITORY / "Assets" / "Art" / "icon.png"
-WARNING = "WARNING: Could not load the window icon: Assets\\Art\\icon.png, using the default icon: "
+WARNING = "WARNING: Could not load the window icon: Assets/Art/icon.png, using the default icon: "
 
 
 class WindowIcon(GameTestCase):
