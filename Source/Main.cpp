@@ -5,8 +5,10 @@
 #include "Core/CoreEngine.h"
 #include "Core/Log.h"
 #include "Graphics/CylinderLight.h"
+#include "Graphics/DebugDraw.h"
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/HealthBar.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
@@ -15,7 +17,6 @@
 #include "Input/Kinect.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
-#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -119,9 +120,10 @@ int main()
     // Step 11: the physics system; its constructor publishes the pointer the components register through.
     engine->AddSystem(new PhysicsSystem());
 
-    // Step 12: the renderer, on the window; without a device nothing can be drawn, and the reason
-    // is on stderr already.
+    // Step 12: the renderer, on the window, holding the UI system; without a device nothing can be
+    // drawn, and the reason is on stderr already.
     Graphics* graphics = new Graphics();
+    CreateUISystem(*graphics);
     engine->AddSystem(graphics);
     if (graphics->GetPipeline() == nullptr)
     {
@@ -130,12 +132,15 @@ int main()
         return EXIT_STATUS_START_UP_FAILED;
     }
 
-    // Step 13: the UI effect prototypes, into the UI system the renderer created.
+    // Step 13: the UI effect prototypes, into the UI system the renderer holds.
     RegisterUIEffects();
-    // A completed hover on the top screen's loader is the Kinect's click; wired here so that Input
-    // needs nothing of the UI.
+    // A completed hover on the top screen's loader is the Kinect's click, and its debug skeleton is
+    // drawn as the renderer's debug lines; wired here so that Input needs nothing of UI or Graphics.
     if (g_Kinect != nullptr)
+    {
         g_Kinect->SetSelectionSource(&ConsumeKinectSelection);
+        g_Kinect->SetDebugLineWriter(&DrawDebugLineWhileDebugging);
+    }
 
     // Step 14: the script host, holding the script modules' records. Not added yet.
     PythonSystem* pythonSystem = new PythonSystem();
@@ -162,6 +167,5 @@ int main()
     // Step 21: the engine goes last; settings are not saved again.
     delete engine;
 
-    // Step 22
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "Graphics/CylinderLight.h"
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/HealthBar.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/VisibleComponent.h"
@@ -21,7 +22,6 @@
 #include "Input/InputSystem.h"
 #include "Input/WindowSystem.h"
 #include "Objects/GameStateManager.h"
-#include "Objects/HealthBar.h"
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
@@ -32,6 +32,7 @@
 #include "Scripting/PyGOComponent.h"
 #include "Scripting/PythonSystem.h"
 #include "Sound/SoundSystem.h"
+#include "UI/UISystem.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -327,6 +328,7 @@ int GameSteps()
     engine->AddSystem(new GameStateManager());
     clock.Step("game_states");
     Graphics* graphics = new Graphics();
+    CreateUISystem(*graphics);
     engine->AddSystem(graphics);
     clock.Step("renderer_fonts_and_shaders");
     PythonSystem* pythonSystem = new PythonSystem();

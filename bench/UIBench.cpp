@@ -77,6 +77,7 @@ struct World
     std::filesystem::path folder;
     std::unique_ptr<CoreEngine> engine;
     Graphics* graphics = nullptr;
+    UISystem* ui = nullptr; // owned by the renderer
     int empty = -1;
     int hundred = -1;
 
@@ -98,15 +99,15 @@ struct World
         graphics = StartBenchRenderer(engine, WIDTH, HEIGHT);
         if (graphics == nullptr)
             return false;
+        ui = &CreateUISystem(*graphics);
         RegisterUIEffects();
         auto* host = new PythonSystem();
         RegisterScriptFunctions();
         engine->AddSystem(host);
-        UISystem& ui = graphics->GetUI();
-        empty = ui.AddInterface("Empty.xml");
-        hundred = ui.AddInterface("Hundred.xml");
+        empty = ui->AddInterface("Empty.xml");
+        hundred = ui->AddInterface("Hundred.xml");
         // Every sprite shown for good: a fade-in that ends at once.
-        ui.UseInterfaceEffect("FadeIn", hundred, 0.0, 0.0);
+        ui->UseInterfaceEffect("FadeIn", hundred, 0.0, 0.0);
         Show(hundred);
         return true;
     }
@@ -114,7 +115,7 @@ struct World
     /// Puts the screen on top and lets the frame it skips pass.
     void Show(int screen)
     {
-        graphics->GetUI().SetTopInterface(screen);
+        ui->SetTopInterface(screen);
         for (int i = 0; i < 3; ++i)
         {
             graphics->Update(0.016);

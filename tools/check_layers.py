@@ -19,8 +19,9 @@ ALLOWED = {
     "Platform/Audio": {"Platform"},
     "Platform/Gpu": {"Platform"},
     "Platform/Sensor": {"Platform"},
-    # The body sensor reaches the input layer through its interface header only (see EXCEPTIONS).
+    # The body sensor reaches the input layer through its interface headers only (SENSOR_INTERFACE).
     "Input": {"Core", "Platform"},
+    # The sound system ends a start-up without sound output through the process services (PROCESS_END).
     "Sound": {"Core", "Platform/Audio"},
     "Objects": {"Core", "Platform"},
     # Graphics components are game-object components; the camera follows the mouse and the renderer
@@ -37,19 +38,8 @@ ALLOWED = {
 # numbers as the engine does.
 PLATFORM_CORE = {"Core/Log.h", "Core/NumberText.h"}
 
-# Single edges against the folder order, each with its reason.
-EXCEPTIONS = {
-    ("Objects/HealthBar.cpp", "Graphics/VisibleComponent.h"):
-        "the health bar is a built-in component and draws its cube through the renderer",
-    ("Input/Kinect.cpp", "Graphics/Graphics.h"):
-        "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
-    ("Input/Kinect.cpp", "Graphics/DebugDraw.h"):
-        "the debug skeleton is drawn as the renderer's debug lines while debug drawing is on",
-    ("Sound/SoundSystem.cpp", "Platform/Process.h"):
-        "a sound output that cannot start ends the process with the start-up failure's status",
-    ("Graphics/Graphics.cpp", "UI/UISystem.h"):
-        "the renderer creates the UI system, updates it before it draws and deletes it first",
-}
+# How the process ends, with its statuses.
+PROCESS_END = "Platform/Process.h"
 # The sensor's interface: the runtime's calls, its events and the harmless default runtime.
 SENSOR_INTERFACE = {"Platform/Sensor/SensorRuntime.h", "Platform/Sensor/SensorEvent.h", "Platform/Sensor/NoSensor.h"}
 
@@ -73,11 +63,13 @@ def is_platform(folder):
 def offence(source, target, target_folder):
     """Why source may not include the quoted target, or None."""
     folder = folder_of(source)
-    if folder == "" or folder == target_folder or (source, target) in EXCEPTIONS:
+    if folder == "" or folder == target_folder:
         return None
     if is_platform(folder) and target_folder == "Core":
         return None if target in PLATFORM_CORE else "the platform layer uses only Core/Log.h and Core/NumberText.h"
     if folder == "Input" and target_folder == "Platform/Sensor" and target in SENSOR_INTERFACE:
+        return None
+    if folder == "Sound" and target == PROCESS_END:
         return None
     if folder not in ALLOWED:
         return "is in a folder the layer list does not know"

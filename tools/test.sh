@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both flavours and runs every test.
+# Installs what is missing, builds every flavour and runs every test.
+#   bash tools/test.sh          everything: build/, the sanitizer flavours, the soak and the fuzzing
+#   bash tools/test.sh quick    build/ only: the format check and the unit, end-to-end and check tests
 # Needs no display and no sound card: a virtual X server and OpenAL Soft's null output are used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode="${1:-all}"
+if [ $# -gt 1 ] || { [ "$mode" != all ] && [ "$mode" != quick ]; }; then
+  echo "usage: bash tools/test.sh [quick]" >&2
+  exit 2
+fi
 bash tools/install-deps.sh
 bash tools/build.sh tests
-bash tools/build.sh sanitize
-bash tools/build.sh thread
+if [ "$mode" = all ]; then
+  bash tools/build.sh sanitize
+  bash tools/build.sh thread
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -28,6 +37,9 @@ bash tools/check_format.sh || status=1
 echo "== unit, end-to-end and build checks (build/)"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs" || status=1
+if [ "$mode" = quick ]; then
+  exit $status
+fi
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 # Fewer llvmpipe threads per GL test: LeakSanitizer's exit-time scan of many threads can crash its
 # tracer ("LeakSanitizer has encountered a fatal error") after a test that passed. A test that fails

@@ -162,3 +162,9 @@ void GraphicsDrawWorldText(const char* text, float x, float z, float r, float g,
     if (Graphics* graphics = g_Graphics)
         graphics->GetDebugDraw().AddWorldText(text, x, z, r, g, b);
 }
+
+void DrawDebugLineWhileDebugging(const Vector3& from, const Vector3& to, const Vector3& colour)
+{
+    if (Graphics* graphics = g_Graphics; graphics != nullptr && graphics->IsDebugDrawing())
+        graphics->GetDebugDraw().AddLine(from.x, from.y, from.z, to.x, to.y, to.z, colour.x, colour.y, colour.z);
+}

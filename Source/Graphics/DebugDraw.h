@@ -83,3 +83,5 @@ void GraphicsDrawDebugLine(float x1, float y1, float z1, float x2, float y2, flo
 void GraphicsDrawDebugCircle(float x, float y, float z, float radius, float r, float g, float b);
 void GraphicsDrawScreenText(const char* text, float x, float y, float r, float g, float b);
 void GraphicsDrawWorldText(const char* text, float x, float z, float r, float g, float b);
+/// One debug line, only while the renderer is debug drawing: the body sensor's skeleton.
+void DrawDebugLineWhileDebugging(const Vector3& from, const Vector3& to, const Vector3& colour);

@@ -7,7 +7,6 @@
 #include "Input/WindowSystem.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/GpuDevice.h"
-#include "UI/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +63,7 @@ constexpr FixedLine FIXED_LINES[] = {
 
 } // namespace
 
-Graphics::Graphics() : ui_(std::make_unique<UISystem>())
+Graphics::Graphics()
 {
     g_Graphics = this;
 }
@@ -75,6 +74,12 @@ Graphics::~Graphics()
     pipeline_.reset();
     if (g_Graphics == this)
         g_Graphics = nullptr;
+}
+
+void Graphics::SetUI(std::unique_ptr<GraphicsUI> ui)
+{
+    ui_.reset();
+    ui_ = std::move(ui);
 }
 
 void Graphics::Initialize()
@@ -113,7 +118,8 @@ void Graphics::Update(double dt)
         return;
     }
     dt = std::min(dt, MAX_STEP);
-    ui_->Update(dt);
+    if (ui_ != nullptr)
+        ui_->Update(dt);
     totalTime_ += dt;
     ComputeMatrices();
     AddFixedDebugLines();

@@ -5,6 +5,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/DebugDraw.h"
 #include "Graphics/GraphicsDrawables.h"
+#include "Graphics/GraphicsUI.h"
 #include "Graphics/HintDisplay.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 class FramePipeline;
 class GpuDevice;
 class ScreenQuad;
-class UISystem;
 
 /// The renderer: owns the camera, the debug overlay, the hints and the deferred frame pipeline (device,
 /// render targets, effects, fonts), and keeps the draw lists in which the renderable and light
@@ -30,10 +30,10 @@ public:
     /// The longest frame step the effects, hints and UI advance by, in seconds.
     static constexpr double MAX_STEP = 0.017;
 
-    /// Sets g_Graphics and creates the UI system.
+    /// Sets g_Graphics.
     Graphics();
-    /// Deletes the UI system before anything else (its quads leave the map), then clears g_Graphics
-    /// when it names this renderer.
+    /// Deletes the UI before anything else (its quads leave the map), then clears g_Graphics when it
+    /// names this renderer.
     ~Graphics() override;
 
     /// Takes the window system's size, creates the device, targets, effects and fonts, and places the
@@ -97,7 +97,9 @@ public:
     HintDisplay& GetHints() { return hints_; }
     /// Null while headless.
     FramePipeline* GetPipeline() { return pipeline_.get(); }
-    UISystem& GetUI() { return *ui_; }
+    /// Takes the UI the renderer updates before it draws (none until then); one given earlier is
+    /// deleted first.
+    void SetUI(std::unique_ptr<GraphicsUI> ui);
 
     bool IsDebugDrawing() const { return debugDrawing_; }
     bool IsBlurToggled() const { return blurToggle_; }
@@ -140,7 +142,7 @@ private:
     /// The axes, their ticks and the unit circle that every frame adds to the debug lines.
     void AddFixedDebugLines();
 
-    std::unique_ptr<UISystem> ui_;
+    std::unique_ptr<GraphicsUI> ui_;
     std::unique_ptr<GpuDevice> backend_;
     std::unique_ptr<FramePipeline> pipeline_;
     Camera camera_;

@@ -1,8 +1,6 @@
 #include "Input/Kinect.h"
 
 #include "Core/Log.h"
-#include "Graphics/DebugDraw.h"
-#include "Graphics/Graphics.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Process.h"
@@ -57,18 +55,10 @@ Vector3 Blend(const Vector3& a, const Vector3& b)
     return Scale(Add(a, Scale(b, 3.0f)), 0.25f);
 }
 
-void DrawDebugLine(const Vector3& from, const Vector3& to, const Vector3& colour)
-{
-    if (g_Graphics == nullptr || !g_Graphics->IsDebugDrawing())
-        return;
-    GraphicsDrawDebugLine(from.x, from.y, from.z, to.x, to.y, to.z, colour.x, colour.y, colour.z);
-}
-
 } // namespace
 
 Kinect::Kinect(std::unique_ptr<SensorRuntime> runtime)
-    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(EndProcess),
-      debugLine_(DrawDebugLine)
+    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(EndProcess)
 {
     g_Kinect = this;
     RegisterStatusCallback();
@@ -108,7 +98,7 @@ void Kinect::StartSensor()
         runtime_->Initialize(SENSOR_USE_DEPTH_AND_PLAYER_INDEX | SENSOR_USE_COLOR | SENSOR_USE_SKELETON);
     if (result == SENSOR_SKELETON_BUSY)
         result = runtime_->Initialize(SENSOR_USE_COLOR | SENSOR_USE_DEPTH);
-    // Step 5
+    // Step 5: a runtime that will not start leaves the sensor off, with one line.
     if (result < 0)
     {
         LogLine(result == SENSOR_IN_USE ? "Kinect in use" : "Kinect initialize failed");
@@ -271,14 +261,14 @@ void Kinect::ProcessSkeletonFrame()
         if (!tracked(r.player2) || r.player2 == r.player1)
             r.player2 = -1;
     }
-    // Step 5
+    // Step 5: a frame without a tracked record loses both players.
     if (!found)
     {
         r.player1 = -1;
         r.player2 = -1;
         return;
     }
-    // Steps 6 to 9
+    // Steps 6 to 9: the frame's time, the runtime's smoothing, the joints as screen fractions.
     r.lastFrameTime = TimeGetTime();
     r.hasFrame = true;
     runtime_->SmoothSkeletonFrame(frame);

@@ -89,7 +89,7 @@ public:
     /// What ends the process (flush, then _Exit); tests replace it.
     using ExitHook = std::function<void(int)>;
     void SetExitHook(ExitHook hook) { exit_ = std::move(hook); }
-    /// Where debug bones go (from, to, colour); by default the renderer's debug lines.
+    /// Where debug bones go (from, to, colour); none by default (the start-up sets the renderer's).
     using DebugLineWriter = std::function<void(const Vector3&, const Vector3&, const Vector3&)>;
     void SetDebugLineWriter(DebugLineWriter writer) { debugLine_ = std::move(writer); }
 

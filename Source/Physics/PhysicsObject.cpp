@@ -36,17 +36,25 @@ void ReadRequired(BaseSerializer& s, const char* element, float& value)
 
 PhysicsObject::~PhysicsObject()
 {
-    Uninitialize();
+    // Left here, not in Uninitialize: components after this one still find their dying object in the
+    // queries while they uninitialise. The guard keeps an entry that a reused id gave to another object.
+    if (registeredId_ >= 0 && g_PhysicsSystem != nullptr)
+        g_PhysicsSystem->RemoveObject(this, registeredId_);
 }
 
 GOComponent* PhysicsObject::Clone(GameObject* owner)
 {
-    auto* copy = new PhysicsObject(owner);
-    copy->collisionRadius_ = collisionRadius_;
-    copy->viewRadius_ = viewRadius_;
-    copy->type_ = type_;
-    copy->fancy_ = fancy_;
-    return copy;
+    return CloneOf(*this, owner);
+}
+
+void PhysicsObject::ResetCopy()
+{
+    velocityX_ = 0.0f;
+    velocityZ_ = 0.0f;
+    swayAngle_ = 0.0f;
+    swayTarget_ = 0.0f;
+    swayDirection_ = 0;
+    registeredId_ = -1;
 }
 
 void PhysicsObject::Initialize()
@@ -55,13 +63,6 @@ void PhysicsObject::Initialize()
         return;
     registeredId_ = owner_->GetId();
     g_PhysicsSystem->RegisterObject(this, registeredId_);
-}
-
-void PhysicsObject::Uninitialize()
-{
-    if (registeredId_ >= 0 && g_PhysicsSystem != nullptr)
-        g_PhysicsSystem->RemoveObject(this, registeredId_);
-    registeredId_ = -1;
 }
 
 void PhysicsObject::Update(double dt)

@@ -5,8 +5,8 @@
 /// A circle in the ground plane around its owner's position, with a collision radius, a view radius,
 /// Type bit flags and a velocity that moves the owner every frame unless the engine is paused. A
 /// "Fancy" one also sways: it leans about y while its owner moves along x and swings back when it
-/// stops. Registered with the physics system under its owner's id while initialised. Factory type
-/// "PhysicsObject"; owned by its object.
+/// stops. Registered with the physics system under its owner's id from its Initialize until it is
+/// deleted. Factory type "PhysicsObject"; owned by its object.
 class PhysicsObject : public GOComponent
 {
 public:
@@ -14,7 +14,7 @@ public:
     static constexpr float MAX_SWAY = 0.6283f;
 
     explicit PhysicsObject(GameObject* owner = nullptr) : GOComponent(owner) {}
-    /// Leaves the registry, as Uninitialize.
+    /// Leaves the registry, unless its entry holds another component by then.
     ~PhysicsObject() override;
 
     /// Radii, Type and Fancy copied; velocity and sway start at rest.
@@ -24,7 +24,6 @@ public:
     /// Moves the owner by velocity × dt, then sways when Fancy. A frame without time (dt 0) changes
     /// nothing, so it never reads as a stop.
     void Update(double dt) override;
-    void Uninitialize() override;
     /// Reads "CollisionRadius", "ViewRadius" and "Type" (one error line each when missing) and "Fancy".
     void Serialize(BaseSerializer& serializer) override;
 
@@ -45,6 +44,10 @@ public:
     float GetSwayAngle() const { return swayAngle_; }
     float GetSwayTarget() const { return swayTarget_; }
     int GetSwayDirection() const { return swayDirection_; }
+
+protected:
+    /// Velocity and sway start at rest; the copy is not registered.
+    void ResetCopy() override;
 
 private:
     void Sway(double dt, float visibleWidth);

@@ -16,9 +16,7 @@ TwoPointCollider::~TwoPointCollider()
 
 GOComponent* TwoPointCollider::Clone(GameObject* owner)
 {
-    auto* copy = new TwoPointCollider(owner);
-    copy->cylinderRadius_ = cylinderRadius_;
-    return copy;
+    return CloneOf(*this, owner);
 }
 
 void TwoPointCollider::Initialize()

@@ -30,6 +30,10 @@ public:
 
     float GetCylinderRadius() const { return cylinderRadius_; }
 
+protected:
+    /// The copy is not registered.
+    void ResetCopy() override { registeredId_ = -1; }
+
 private:
     float cylinderRadius_ = 0.0f;
     /// The id this component is registered under, or -1.

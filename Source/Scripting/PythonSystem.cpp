@@ -8,6 +8,7 @@
 #include "Platform/Debugger.h"
 #include "Platform/Process.h"
 #include "Scripting/PythonModule.h"
+#include "Scripting/ScriptError.h"
 
 #include <atomic>
 #include <bit>
@@ -184,7 +185,7 @@ bool PythonSystem::RunCompiled(const char* text)
     PyObject* main = PyImport_AddModule("__main__");
     if (main == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     PyObject* globals = PyModule_GetDict(main);
@@ -201,7 +202,7 @@ bool PythonSystem::RunCompiled(const char* text)
     }
     if (result == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     Py_DECREF(result);
@@ -386,7 +387,7 @@ Containers::Any PythonSystem::ConvertResult<PyObject*>(PyObject* result)
 
 void PythonSystem::PrintError()
 {
-    PyErr_Print();
+    PrintScriptError();
     DebugBreakIfAttached();
 }
 

@@ -45,8 +45,8 @@ public:
     Containers::Any CallMethod(PyObject* object, const char* name, A value);
 
     /// Runs code text in the interpreter's main module as PyRun_SimpleString does (same output,
-    /// tracebacks and namespace), compiling each distinct text once; a failure prints the traceback,
-    /// then the engine's header line, a rule and the code. Returns false on failure.
+    /// tracebacks and namespace), compiling each distinct text once; a failure, SystemExit included,
+    /// prints the traceback, then the engine's header line, a rule and the code. Returns false on failure.
     bool RunCode(const char* code);
 
     /// Creates the record of an engine script module and files it under the hash of its name.
@@ -102,7 +102,8 @@ private:
     template<class T>
     static Containers::Any ConvertResult(PyObject* result);
 
-    /// Prints the pending error, then breaks into a debugger when one is attached.
+    /// Prints the pending error (never exiting, PrintScriptError), then breaks into a debugger when one
+    /// is attached.
     static void PrintError();
     PyObject* MethodName(const char* name);
     void ReleaseFrameTemporaries();

@@ -6,8 +6,9 @@
 
 #include <string>
 
-/// Appends `gName = "<name>"` and a line break; quotes, backslashes and control characters are
-/// escaped so a name cannot break or inject code, and plain names are written as they are.
+/// Appends `gName = "<name>"` and a line break; quotes, backslashes, control characters and bytes
+/// that are not valid UTF-8 are escaped so a name cannot break or inject code, and plain names
+/// (valid UTF-8 included) are written as they are.
 void AppendQuotedName(std::string& text, const String& name);
 /// Appends a number as "%f" writes it in the C locale.
 void AppendFixed(std::string& text, double value);

@@ -78,7 +78,7 @@ void UISpriteObject::RegisterQuad()
     quad_->scale = scale_;
     // A name that does not resolve keeps "Default.png".
     if (image_.Length() != 0)
-        quad_->SetTextureByName(image_.CStr());
+        imageMissing_ = !quad_->SetTextureByName(image_.CStr());
     quad_->Initialize();
 }
 
@@ -100,10 +100,13 @@ void UISpriteObject::SetSelected(bool selected)
     if (highlighted_.Length() == 0 || forceSelected_)
         return;
     const String& name = selected ? highlighted_ : image_;
-    // The swap looks the texture up by name; the one shown already needs no lookup.
-    if (quad_->texture != nullptr && SameText(quad_->imageName, name))
+    bool& missing = selected ? highlightMissing_ : imageMissing_;
+    // The swap looks the texture up by name; the one shown already needs no lookup, and a name that
+    // gave nothing once gives nothing for good (every resource is listed at start-up), so it is not
+    // looked up again in every frame.
+    if (missing || (quad_->texture != nullptr && SameText(quad_->imageName, name)))
         return;
-    quad_->SetTextureByName(SafeCStr(name));
+    missing = !quad_->SetTextureByName(SafeCStr(name));
 }
 
 void UISpriteObject::SetQuadPosition(float x, float y)

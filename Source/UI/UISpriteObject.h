@@ -52,5 +52,8 @@ protected:
     Vector2d scale_{0.0f, 0.0f};
     String image_;
     String highlighted_;
+    /// Set once a lookup of that name gave no texture: it is not looked up again.
+    bool imageMissing_ = false;
+    bool highlightMissing_ = false;
     std::unique_ptr<ScreenQuad> quad_;
 };

@@ -1,6 +1,7 @@
 #include "UI/UISystem.h"
 
 #include "Core/Log.h"
+#include "Graphics/Graphics.h"
 #include "UI/UIEffect.h"
 #include "UI/UIEffect_FadeIn.h"
 #include "UI/UIEffect_FadeOut.h"
@@ -110,13 +111,14 @@ void UISystem::PopTopInterface()
     skipFrame_ = true;
     if (stack_.empty())
         return;
-    UIInterface* top = interfaces_[size_t(stack_.back())].get();
-    ShowLoader(stack_.back(), false);
+    // Off the stack before its leaving code runs: a stack operation in that code then sees the stack
+    // without it, neither running it again nor being undone afterwards.
+    const int index = stack_.back();
+    stack_.pop_back();
+    UIInterface* top = interfaces_[size_t(index)].get();
+    ShowLoader(index, false);
     if (top->GetUninitializeCode().Length() != 0)
         top->RunCode(top->GetUninitializeCode());
-    // The leaving code may itself have emptied the stack.
-    if (!stack_.empty())
-        stack_.pop_back();
     if (!stack_.empty())
         ShowLoader(stack_.back(), true);
 }
@@ -124,9 +126,10 @@ void UISystem::PopTopInterface()
 void UISystem::SetTopInterface(int interfaceId)
 {
     skipFrame_ = true;
-    // From the top down; a screen stacked twice leaves twice. The walk keeps to the stack it started
-    // with, whatever the leaving code does to it.
+    // The whole old stack leaves first, top down (a screen stacked twice leaves twice); what the leaving
+    // code stacks meanwhile stays, under the new top.
     const std::vector<int> leaving(stack_.rbegin(), stack_.rend());
+    stack_.clear();
     for (int index : leaving)
     {
         UIInterface* screen = interfaces_[size_t(index)].get();
@@ -134,8 +137,11 @@ void UISystem::SetTopInterface(int interfaceId)
         if (screen->GetUninitializeCode().Length() != 0)
             screen->RunCode(screen->GetUninitializeCode());
     }
-    stack_.clear();
     UIInterface* screen = GetInterface(interfaceId);
+    // The top the leaving code stacked is hidden under the new top as a push does, or shown again when
+    // there is none (an old entry of the same screen may have hidden it).
+    if (!stack_.empty())
+        ShowLoader(stack_.back(), screen == nullptr);
     if (screen == nullptr)
         return;
     stack_.push_back(interfaceId);
@@ -251,6 +257,14 @@ void UISystem::ShowLoader(int interfaceId, bool shown)
     if (UIInterface* screen = GetInterface(interfaceId))
         if (UIObject* loader = screen->GetLastObject())
             loader->SetVisible(shown);
+}
+
+UISystem& CreateUISystem(Graphics& renderer)
+{
+    auto ui = std::make_unique<UISystem>();
+    UISystem& made = *ui;
+    renderer.SetUI(std::move(ui));
+    return made;
 }
 
 void RegisterUIEffects()

@@ -2,30 +2,32 @@
 
 #include "Core/HashMap.h"
 #include "Core/String.h"
+#include "Graphics/GraphicsUI.h"
 
 #include <memory>
 #include <vector>
 
+class Graphics;
 class UIEffect;
 class UIInterface;
 class UIObject;
 
 /// Every UI screen the scripts have added, the stack whose top runs its code and reacts to the cursor,
-/// and the named effect prototypes. Created and owned by the renderer, which updates it each frame
-/// before drawing; reachable through g_UISystem. Scripts address screens and objects by index.
-class UISystem
+/// and the named effect prototypes. Handed to the renderer at start-up, which owns it and updates it
+/// each frame before drawing; reachable through g_UISystem. Scripts address screens and objects by index.
+class UISystem : public GraphicsUI
 {
 public:
     /// Sets g_UISystem.
     UISystem();
     /// Deletes every screen in order (their quads leave the renderer's map), then clears g_UISystem.
-    ~UISystem();
+    ~UISystem() override;
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
 
     /// Once per frame with the renderer's clamped step. Right after any stack change it does nothing
     /// at all; otherwise the top screen's code and objects run, then every screen's effects advance.
-    void Update(double dt);
+    void Update(double dt) override;
     /// Takes ownership; a name already present keeps its first prototype.
     void RegisterEffect(const char* name, UIEffect* prototype);
 
@@ -36,6 +38,8 @@ public:
     int GetUIObjectID(int interfaceId, const char* name);
     bool GetUIObjectSelected(int interfaceId, int objectId);
     void PushTopInterface(int interfaceId);
+    /// The leaving screen (for SetTopInterface the whole old stack) is off the stack before its
+    /// UninitializeCode runs, so a stack operation there neither runs it again nor is undone.
     void PopTopInterface();
     void SetTopInterface(int interfaceId);
     void SetUIObjectPosition(int interfaceId, int objectId, float x, float y);
@@ -81,6 +85,9 @@ private:
 
 /// The UI system, set by its constructor and cleared by its destructor.
 extern UISystem* g_UISystem;
+
+/// Creates the UI system and hands it to the renderer, which owns it from then on.
+UISystem& CreateUISystem(Graphics& renderer);
 
 /// The five effect prototypes, "FadeIn", "FadeOut", "MoveDown", "MoveUp", "Pulse", in that order;
 /// called once at start-up right after the renderer (and with it the UI system) exists.

@@ -8,9 +8,13 @@ void UITextObject::Update(double)
     BeginPreamble();
     codeText_ += "gScale = ";
     AppendFixed(codeText_, size_);
-    // The name is written as it stands: stored screens give "Score" or an expression.
+    // The name is written as it stands: stored screens give "Score" or an expression. A missing one
+    // is the empty text, not an assignment of nothing.
     codeText_ += "\ngName = ";
-    codeText_.append(SafeCStr(name_), name_.Length());
+    if (name_.Length() == 0)
+        codeText_ += "\"\"";
+    else
+        codeText_.append(SafeCStr(name_), name_.Length());
     codeText_ += '\n';
     AppendPreambleIDs();
     RunCodeText();

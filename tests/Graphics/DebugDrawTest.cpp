@@ -1,6 +1,7 @@
 #include "Graphics/DebugDraw.h"
 
 #include "Graphics/Camera.h"
+#include "Graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ TEST(DebugDrawTest, LinesKeepTheirOrderAndTheVertexLayout)
     const float expected[] = {1, 2, 3, 0.1f, 0.2f, 0.3f, 4, 5, 6, 0.1f, 0.2f, 0.3f,
                               -1, -2, -3, 1, 1, 1, -4, -5, -6, 1, 1, 1};
     for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(raw[i], expected[i]) << i;
+}
+
+TEST(DebugDrawTest, TheSensorsSkeletonLinesReachTheRendererOnlyWhileItDebugDraws)
+{
+    DrawDebugLineWhileDebugging({1, 2, 3}, {4, 5, 6}, {0, 1, 0}); // no renderer: nothing to reach
+    Graphics graphics;
+    DrawDebugLineWhileDebugging({1, 2, 3}, {4, 5, 6}, {0, 1, 0});
+    EXPECT_TRUE(graphics.GetDebugDraw().GetLines().empty());
+    graphics.ToggleDebugDraw();
+    DrawDebugLineWhileDebugging({1, 2, 3}, {4, 5, 6}, {0, 1, 0});
+    const std::vector<LineVertex>& lines = graphics.GetDebugDraw().GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const float* raw = &lines[0].x;
+    const float expected[] = {1, 2, 3, 0, 1, 0, 4, 5, 6, 0, 1, 0};
+    for (int i = 0; i < 12; ++i)
         EXPECT_EQ(raw[i], expected[i]) << i;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,55 @@ TEST_F(GraphicsEngineTest, ALostDeviceSkipsTheFrameAndDropsWhatItCollected)
     device->SetState(GpuDeviceState::Usable);
     graphics->Update(0.016);
     EXPECT_DOUBLE_EQ(graphics->GetTotalTime(), 0.016);
+}
+
+// What the renderer's UI sees: each step with the renderer's total time at that moment, and whether
+// the renderer was still whole when the UI was deleted.
+struct UIRecord
+{
+    std::vector<double> steps;
+    std::vector<double> timesSeen;
+    bool deleted = false;
+    bool deletedBeforeTheRenderer = false;
+};
+
+class RecordingUI : public GraphicsUI
+{
+public:
+    explicit RecordingUI(UIRecord& record) : record_(record) {}
+    ~RecordingUI() override
+    {
+        record_.deleted = true;
+        record_.deletedBeforeTheRenderer = g_Graphics != nullptr && g_Graphics->GetPipeline() != nullptr;
+    }
+    void Update(double dt) override
+    {
+        record_.steps.push_back(dt);
+        record_.timesSeen.push_back(g_Graphics->GetTotalTime());
+    }
+
+private:
+    UIRecord& record_;
+};
+
+TEST_F(GraphicsEngineTest, TheUIStepsClampedBeforeEachDrawnFrameAndGoesFirst)
+{
+    UIRecord record;
+    graphics->SetUI(std::make_unique<RecordingUI>(record));
+    graphics->Update(0.05);
+    graphics->Update(0.01);
+    EXPECT_EQ(record.steps, (std::vector<double>{0.017, 0.01}));
+    EXPECT_EQ(record.timesSeen, (std::vector<double>{0.0, 0.017})) << "each step before its frame";
+
+    device->SetState(GpuDeviceState::Lost);
+    graphics->GetPipeline()->GetDevice().SetSleepFunction([](uint32_t) {});
+    graphics->Update(0.016);
+    EXPECT_EQ(record.steps.size(), 2u) << "no UI step in a frame that is not drawn";
+    device->SetState(GpuDeviceState::Usable);
+
+    host.reset();
+    EXPECT_TRUE(record.deleted);
+    EXPECT_TRUE(record.deletedBeforeTheRenderer);
 }
 
 TEST_F(GraphicsEngineTest, ASingularViewKeepsThePreviousInverse)

@@ -1,6 +1,6 @@
 // The scripts' view of the built-in components: TwoPointTransform's setters and
 // GameObject.SetHealth, called from Python through the real registration.
-#include "Objects/HealthBar.h"
+#include "Graphics/HealthBar.h"
 #include "Objects/TwoPointTransform.h"
 
 #include "Core/CoreEngine.h"

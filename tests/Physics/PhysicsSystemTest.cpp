@@ -183,6 +183,43 @@ TEST_F(PhysicsSystemTest, AComponentOutlivingItsSlotLeavesTheNewRegistrationAlon
     EXPECT_EQ(physics_->GetNumberOfObjects(), 1) << "nor does an object without an owner";
 }
 
+// A component listed after the circle (a scripted object's own uninitialise) still finds its object in
+// every query; the entry goes when the object is deleted.
+TEST_F(PhysicsSystemTest, ADyingObjectStaysInTheQueriesUntilItIsDeleted)
+{
+    struct Seen
+    {
+        float radius;
+        bool colliding;
+        std::vector<int> listed;
+    };
+    std::vector<Seen> seen;
+    auto* probe = new ProbeComponent("after", nullptr);
+    probe->onUninitialize = [&](ProbeComponent& self)
+    {
+        const int id = self.GetOwner()->GetId();
+        seen.push_back({physics_->GetCollisionRadius(id), physics_->IsColliding(id, id), Ids(2)});
+    };
+    manager_->GetFactory().RegisterComponent("Probe", probe);
+    Archetype("Mortal", Circle(2, 3, 2) + "<Probe/>");
+    const int destroyed = Create("Mortal", 1, 0, 0);
+    const int cleared = Create("Mortal", 0, 0, 1);
+
+    manager_->DestroyObject(destroyed);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].radius, 2.0f);
+    EXPECT_TRUE(seen[0].colliding);
+    EXPECT_EQ(seen[0].listed, (std::vector<int>{destroyed, cleared}));
+    EXPECT_EQ(Ids(2), (std::vector<int>{cleared})) << "gone once deleted";
+
+    manager_->DeleteAllObjects();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].radius, 2.0f);
+    EXPECT_TRUE(seen[1].colliding);
+    EXPECT_EQ(seen[1].listed, (std::vector<int>{cleared}));
+    EXPECT_EQ(Ids(0), (std::vector<int>{}));
+}
+
 TEST_F(PhysicsSystemTest, DebugCirclesShowCollisionAndViewInTheirColours)
 {
     const int a = Body(1, 2, 3, 1.5f, 4);

@@ -102,6 +102,32 @@ TEST_F(UIEffectTest, TwoMoveUpsEndTwoTenthsAbove)
     EXPECT_EQ(Sprite(0).GetQuad().position.x, 0.25f);
 }
 
+// Exact, for positions where y - 0.1 + 0.1 rounds away from y.
+TEST_F(UIEffectTest, MovesStartAndEndExactlyOnTheirPoints)
+{
+    for (const float y : {0.001f, 0.01f, 0.03f, 0.5f, 0.75f, 1e-30f})
+    {
+        SCOPED_TRACE(y);
+        Sprite(0).SetPosition(0.25f, y);
+        // A delay of one frame: the first application is at t = 0.
+        UI().UseObjectEffect("MoveDown", screen_, 0, DT, 0.25);
+        Frame();
+        EXPECT_EQ(DrawnY(), y - 0.1f);
+        RunFor(0.25);
+        EXPECT_EQ(DrawnY(), y) << "at the end of its time";
+        Frame();
+        EXPECT_EQ(DrawnY(), y) << "in its last frame";
+        EXPECT_EQ(Running(), 0u);
+
+        UI().UseObjectEffect("MoveUp", screen_, 0, DT, 0.25);
+        Frame();
+        EXPECT_EQ(DrawnY(), y);
+        RunFor(0.25 + DT);
+        EXPECT_EQ(DrawnY(), y - 0.1f);
+        EXPECT_EQ(Running(), 0u);
+    }
+}
+
 TEST_F(UIEffectTest, PulseRisesFallsHoldsThenRestarts)
 {
     UI().UseObjectEffect("Pulse", screen_, 0, 0.0, 1.0);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -122,18 +123,69 @@ TEST_F(UISpriteObjectTest, PreambleNumbersStayInTheCLocale)
 
 TEST_F(UISpriteObjectTest, NamesAreEscapedLiterals)
 {
-    for (const std::string& name : {std::string("Pl\"ay"), std::string("back\\slash"), std::string(2000, 'n'),
-                                    std::string("a\"\nimport os\nb=\"")})
+    struct Row
     {
-        SCOPED_TRACE(name.substr(0, 20));
+        std::string name;
+        /// What gName is, as a Python expression; empty: the name decoded as UTF-8.
+        const char* value;
+    };
+    const Row rows[] = {
+        {"Pl\"ay", ""},
+        {"back\\slash", ""},
+        {std::string(2000, 'n'), ""},
+        {"a\"\nimport os\nb=\"", ""},
+        {"Men\xc3\xbc \xe2\x82\xac \xf0\x9f\x8e\xae", ""},
+        // Bytes outside a valid sequence stand for their own code points, as ISO-8859-1 reads them.
+        {"Men\xfc", "'Men\\xfc'"},
+        {"cut\xc3", "'cut\\xc3'"},
+        {"\xc3\xbc\xbc\xc3", "'\\xfc\\xbc\\xc3'"},
+        {"overlong\xc0\xafsurrogate\xed\xa0\x80", "'overlong\\xc0\\xafsurrogate\\xed\\xa0\\x80'"},
+        {"past\xf4\x90\x80\x80", "'past\\xf4\\x90\\x80\\x80'"},
+        {"\xe2\x82\"", "'\\xe2\\x82\"'"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name.substr(0, 20));
         const int id = AddScreen("Screen.xml", "<S><B><Image>Play.png</Image><Code>seen;=;gName</Code></B></S>");
         auto& sprite = *UI().GetUIObject(id, 0);
         // The reader condenses white space; a name with any bytes is set as a script could not.
-        const_cast<String&>(sprite.GetName()) = String(name.c_str());
+        const_cast<String&>(sprite.GetName()) = String(row.name.c_str());
+        ASSERT_TRUE(RunMain("seen = None"));
+        LogCapture capture;
         sprite.Update(DT);
-        PyObjectRef expected(PyUnicode_FromStringAndSize(name.data(), Py_ssize_t(name.size())));
-        PyObjectRef repr(PyObject_Repr(expected.Get()));
-        EXPECT_EQ(Main("seen"), PyUnicode_AsUTF8(repr.Get()));
+        EXPECT_EQ(capture.Text(), "");
+        std::string expected = row.value;
+        if (expected.empty())
+        {
+            PyObjectRef decoded(PyUnicode_FromStringAndSize(row.name.data(), Py_ssize_t(row.name.size())));
+            PyObjectRef repr(PyObject_Repr(decoded.Get()));
+            expected = PyUnicode_AsUTF8(repr.Get());
+        }
+        EXPECT_EQ(Main("seen"), Main(expected));
+    }
+}
+
+// Screens whose names once made every frame a SyntaxError: a sprite name in a file saved in
+// ISO-8859-1, and a text without a Name.
+TEST_F(UISpriteObjectTest, ScreensWithOddNamesRunTheirSnippets)
+{
+    const std::pair<std::string, const char*> rows[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S><B><Image>Play.png</Image><Name>Men\xfc</Name>"
+         "<Scale/><Position/><Code>seen;=;gName</Code></B></S>",
+         "'Men\xc3\xbc'"},
+        {"<S><UIText><Text>T</Text><Size>1</Size><Color/><Highlighted/><Position/><Code>seen;=;gName</Code></UIText></"
+         "S>",
+         "''"},
+    };
+    for (const auto& [xml, seen] : rows)
+    {
+        SCOPED_TRACE(seen);
+        UI().SetTopInterface(AddScreen("Screen.xml", xml));
+        Frame();
+        LogCapture capture;
+        Frame();
+        EXPECT_EQ(capture.Text(), "");
+        EXPECT_EQ(Main("seen"), seen);
     }
 }
 
@@ -242,6 +294,39 @@ TEST_F(UISpriteObjectTest, AMissingHighlightTextureKeepsTheImage)
     Frame();
     EXPECT_TRUE(sprite.IsSelected());
     EXPECT_EQ(sprite.GetQuad().imageName, "Play.png");
+    EXPECT_EQ(PlaysOf("MenuClick.wav"), 1);
+}
+
+// A name that gave no texture is not looked up in every later frame: a texture listed only after the
+// first lookup (as no game does) is never seen, over the cursor (highlight) or away from it (image).
+TEST_F(UISpriteObjectTest, AMissingTextureIsLookedUpOnce)
+{
+    const int id = AddScreen("Screen.xml", "<S><A><Image>Play.png</Image><Highlighted>Late.png</Highlighted>"
+                                           "<Scale><X>0.5</X><Y>0.5</Y></Scale></A>"
+                                           "<B><Image>Later.png</Image><Highlighted>PlayGlow.png</Highlighted>"
+                                           "<Position><X>0.75</X><Y>0.75</Y></Position><Scale/></B></S>");
+    UI().PushTopInterface(id);
+    Frame();
+    cursor_.x = 0.25f;
+    cursor_.y = 0.25f;
+    Frame();
+    auto& hovered = *static_cast<UISpriteObject*>(UI().GetUIObject(id, 0));
+    auto& away = *static_cast<UISpriteObject*>(UI().GetUIObject(id, 1));
+    ASSERT_EQ(hovered.GetQuad().imageName, "Play.png");
+    ASSERT_EQ(away.GetQuad().imageName, "Default.png");
+    {
+        LogCapture quiet; // each texture's upload failure without a GL context
+        for (const char* name : {"Late.png", "Later.png"})
+            Scratch().Write(std::string("Assets/Art/Textures/") + name,
+                            std::string_view(WHITE_PNG, sizeof WHITE_PNG - 1));
+        engine_->GetResources().RegisterLoader(TextureLoader(&device_), "Assets\\Art\\Textures\\");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+    }
+    EXPECT_TRUE(hovered.IsSelected());
+    EXPECT_EQ(hovered.GetQuad().imageName, "Play.png");
+    EXPECT_FALSE(away.IsSelected());
+    EXPECT_EQ(away.GetQuad().imageName, "Default.png");
     EXPECT_EQ(PlaysOf("MenuClick.wav"), 1);
 }
 

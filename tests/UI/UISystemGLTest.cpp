@@ -30,8 +30,9 @@ protected:
                       "<Scale><X>0.125</X><Y>0.125</Y></Scale><Position><X>0.625</X><Y>0.625</Y></"
                       "Position><Name>Front</Name><Code/></Front></S>");
         ASSERT_NO_FATAL_FAILURE(StartRenderer({.width = 640, .height = 480, .lightMeshes = false}));
+        ui = &CreateUISystem(*graphics);
         RegisterUIEffects();
-        screen = graphics->GetUI().AddInterface("Screen.xml");
+        screen = ui->AddInterface("Screen.xml");
     }
 
     std::array<float, 3> At(int x, int y) const
@@ -54,6 +55,7 @@ protected:
     static constexpr std::array<float, 3> BLACK{0.0f, 0.0f, 0.0f};
     static constexpr std::array<float, 3> RED{1.0f, 0.0f, 0.0f};
     static constexpr std::array<float, 3> WHITE{1.0f, 1.0f, 1.0f};
+    UISystem* ui = nullptr; // owned by the renderer
     int screen = -1;
 };
 
@@ -62,7 +64,7 @@ TEST_F(UISystemGLTest, SpritesAppearWithTheirFadeOnTheirRectanglesLaterOverEarli
     ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_TRUE(Near(320, 240, BLACK)) << "hidden until an effect shows them";
 
-    graphics->GetUI().UseInterfaceEffect("FadeIn", screen, 0.0, 0.032);
+    ui->UseInterfaceEffect("FadeIn", screen, 0.0, 0.032);
     ASSERT_NO_FATAL_FAILURE(Frame()); // the frame's step comes first: half way
     EXPECT_TRUE(Near(320, 240, {0.5f, 0.0f, 0.0f}));
     ASSERT_NO_FATAL_FAILURE(Frame());
@@ -79,24 +81,22 @@ TEST_F(UISystemGLTest, SpritesAppearWithTheirFadeOnTheirRectanglesLaterOverEarli
 
 TEST_F(UISystemGLTest, TheHighlightImageShowsWhileSelected)
 {
-    UISystem& ui = graphics->GetUI();
-    ui.UseInterfaceEffect("FadeIn", screen, 0.0, 0.0);
+    ui->UseInterfaceEffect("FadeIn", screen, 0.0, 0.0);
     ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_TRUE(Near(320, 240, RED));
-    ui.SetUIObjectSelected(screen, 0, true);
+    ui->SetUIObjectSelected(screen, 0, true);
     ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_TRUE(Near(320, 240, BLACK));
-    ui.SetUIObjectSelected(screen, 0, false);
+    ui->SetUIObjectSelected(screen, 0, false);
     ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_TRUE(Near(320, 240, RED));
 }
 
 TEST_F(UISystemGLTest, AFadeOutHidesItsSpriteOnly)
 {
-    UISystem& ui = graphics->GetUI();
-    ui.UseInterfaceEffect("FadeIn", screen, 0.0, 0.0);
+    ui->UseInterfaceEffect("FadeIn", screen, 0.0, 0.0);
     ASSERT_NO_FATAL_FAILURE(Frame());
-    ui.UseObjectEffect("FadeOut", screen, 0, 0.0, 0.0);
+    ui->UseObjectEffect("FadeOut", screen, 0, 0.0, 0.0);
     ASSERT_NO_FATAL_FAILURE(Frame());
     EXPECT_TRUE(Near(320, 240, BLACK));
     EXPECT_TRUE(Near(420, 320, WHITE));

@@ -28,7 +28,7 @@ std::string ScreenXml(char tag)
            ".init')</InitializeCode>"
            "<UninitializeCode>log.append('" +
            t +
-           ".uninit')</UninitializeCode>"
+           ".uninit')$while;leaving:$;;exec(leaving.pop(0))</UninitializeCode>"
            "<O><Image>Play.png</Image><Name>o</Name><Scale/><Position/><Code>log.append('" +
            t + ".obj')</Code></O></S>";
 }
@@ -36,8 +36,9 @@ std::string ScreenXml(char tag)
 struct StackCase
 {
     const char* name;
-    std::vector<std::string>
-        operations; ///< "push N", "pop", "set N", "frame", "code <python>" (run by A's or B's code)
+    /// "push N", "pop", "set N", "frame", "code <python>" (run by the top screen's Code), "leave <python>"
+    /// (run by the next UninitializeCode that runs)
+    std::vector<std::string> operations;
     const char* trace;
 };
 
@@ -69,6 +70,22 @@ const StackCase STACK_CASES[] = {
     {"UICodePopOfItsOwnScreen",
      {"push 0", "frame", "code UI.PopTopInterface()", "frame", "frame", "frame"},
      "push 0: A.init | frame: | code: | frame: A.code A.uninit A.obj fx | frame: | frame: fx"},
+    {"PopFromLeavingCodeTakesTheNextScreenOnce",
+     {"push 0", "push 1", "leave UI.PopTopInterface()", "pop", "frame", "frame"},
+     "push 0: A.init | push 1: B.init | leave: | pop: B.uninit A.uninit | frame: | frame: fx"},
+    {"PushFromLeavingCodeStaysOnTop",
+     {"push 0", "leave UI.PushTopInterface(1)", "pop", "frame", "frame"},
+     "push 0: A.init | leave: | pop: A.uninit B.init | frame: | frame: B.code B.obj fx"},
+    {"SetTopFromLeavingCodeOfAPop",
+     {"push 0", "leave UI.SetTopInterface(1)", "pop", "frame", "frame"},
+     "push 0: A.init | leave: | pop: A.uninit B.init | frame: | frame: B.code B.obj fx"},
+    {"SetTopFromLeavingCodeOfASetTop",
+     {"push 0", "push 1", "leave UI.SetTopInterface(0)", "set -1", "frame", "frame"},
+     "push 0: A.init | push 1: B.init | leave: | set -1: B.uninit A.init A.uninit | frame: | frame: A.code A.obj fx"},
+    {"PushFromLeavingCodeOfASetTopStaysUnderTheNewTop",
+     {"push 0", "leave UI.PushTopInterface(0)", "set 1", "frame", "frame", "pop", "frame", "frame"},
+     "push 0: A.init | leave: | set 1: A.uninit A.init B.init | frame: | frame: B.code B.obj fx | pop: B.uninit | "
+     "frame: | frame: A.code A.obj fx"},
 };
 
 class UISystemStackTest : public UITest, public ::testing::WithParamInterface<StackCase>
@@ -77,7 +94,7 @@ class UISystemStackTest : public UITest, public ::testing::WithParamInterface<St
 
 TEST_P(UISystemStackTest, RunsCodeAndSkipsFrames)
 {
-    ASSERT_TRUE(RunMain("log = []\npending = []\nimport UI"));
+    ASSERT_TRUE(RunMain("log = []\npending = []\nleaving = []\nimport UI"));
     ASSERT_EQ(AddScreen("A.xml", ScreenXml('A')), 0);
     ASSERT_EQ(AddScreen("B.xml", ScreenXml('B')), 1);
     // A long fade on each screen's object tells whether effects advanced.
@@ -99,11 +116,13 @@ TEST_P(UISystemStackTest, RunsCodeAndSkipsFrames)
             UI().SetTopInterface(index);
         else if (verb == "frame")
             Frame();
-        else if (verb == "code")
+        else if (verb == "code" || verb == "leave")
         {
-            ASSERT_TRUE(RunMain("pending.append('" + operation.substr(5) + "')"));
+            ASSERT_TRUE(RunMain((verb == "code" ? "pending" : "leaving") +
+                                (".append('" + operation.substr(verb.size() + 1) + "')")));
         }
-        trace += (trace.empty() ? "" : " | ") + operation.substr(0, verb == "code" ? 4 : std::string::npos) + ":";
+        const bool quoted = verb == "code" || verb == "leave";
+        trace += (trace.empty() ? "" : " | ") + (quoted ? verb : operation) + ":";
         for (const std::string& entry : {Main("' '.join(log)")})
             if (entry != "''")
                 trace += " " + entry.substr(1, entry.size() - 2);
@@ -139,6 +158,25 @@ TEST_F(UISystemTest, OnlyTheTopScreensLoaderIsShown)
     UI().SetTopInterface(-1);
     EXPECT_FALSE(LoaderShown(UI(), 0));
     EXPECT_TRUE(UI().GetStack().empty());
+}
+
+TEST_F(UISystemTest, AScreenStackedByLeavingCodeShowsItsLoaderOnlyOnTop)
+{
+    AddScreen("A.xml", "<S/>");
+    AddScreen("B.xml", "<S><UninitializeCode>import;UI$UI.PushTopInterface(0)</UninitializeCode></S>");
+    // B's leaving code stacks A again before the old A leaves and hides A's loader.
+    UI().PushTopInterface(0);
+    UI().PushTopInterface(1);
+    UI().SetTopInterface(-1);
+    EXPECT_EQ(UI().GetStack(), (std::vector<int>{0}));
+    EXPECT_TRUE(LoaderShown(UI(), 0));
+    EXPECT_FALSE(LoaderShown(UI(), 1));
+
+    UI().PushTopInterface(1);
+    UI().SetTopInterface(1);
+    EXPECT_EQ(UI().GetStack(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(LoaderShown(UI(), 0));
+    EXPECT_TRUE(LoaderShown(UI(), 1));
 }
 
 TEST_F(UISystemTest, SameFileTwiceGivesTwoScreensFoundByTheFirst)

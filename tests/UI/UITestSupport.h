@@ -93,6 +93,7 @@ protected:
             "./Assets/Sound/");
         sound_->Initialize();
         graphics_ = std::make_unique<Graphics>();
+        ui_ = &CreateUISystem(*graphics_);
         RegisterUIEffects();
         SetCursorSensor(&cursor_);
     }
@@ -106,7 +107,7 @@ protected:
         engine_.reset();
     }
 
-    UISystem& UI() { return graphics_->GetUI(); }
+    UISystem& UI() { return *ui_; }
 
     /// Writes a screen file and adds it; returns its ID.
     int AddScreen(const std::string& file, const std::string& xml)
@@ -159,5 +160,6 @@ protected:
     RecordingAudioDevice* audio_ = nullptr;
     std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<Graphics> graphics_;
+    UISystem* ui_ = nullptr; // owned by the renderer
     CursorProbe cursor_;
 };

@@ -1,6 +1,6 @@
 // Health bars on the real GL device, under the start-up camera at 800x600: a window on the test
 // display (without one the window, and so the test, fails) and the presented picture read back.
-#include "Objects/HealthBar.h"
+#include "Graphics/HealthBar.h"
 
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"

@@ -1,4 +1,4 @@
-#include "Objects/HealthBar.h"
+#include "Graphics/HealthBar.h"
 
 #include "Graphics/Graphics.h"
 #include "Graphics/PrimativeCube.h"

@@ -1,4 +1,4 @@
-#include "Objects/HealthBar.h"
+#include "Graphics/HealthBar.h"
 
 #include "Graphics/VisibleComponent.h"
 #include "Objects/ObjectManager.h"
