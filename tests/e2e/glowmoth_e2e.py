@@ -359,3 +359,13 @@ class LiveGame:
         self.log.close()
         self.out.close()
         self.scratch.cleanup()
+
+
+class DesktopTestCase(GameTestCase):
+    """Base of the cases that run live games on a private desktop: self.desktop, closed after the case."""
+
+    def setUp(self):
+        if not EXECUTABLE.is_file():
+            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)

@@ -9,7 +9,7 @@ import signal
 import tempfile
 import unittest
 
-from glowmoth_e2e import EXECUTABLE, FIXTURES, Desktop, GameTestCase, LiveGame, fixture_over_repository_assets
+from glowmoth_e2e import FIXTURES, DesktopTestCase, GameTestCase, LiveGame, fixture_over_repository_assets
 
 # From the act that ends the game (a signal, the window's loss) to the end of the process.
 ENDS_WITHIN = 5.0
@@ -19,14 +19,11 @@ START_UP_LIMIT = 15.0
 STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT)
 
 
-class LiveEnding(GameTestCase):
+class LiveEnding(DesktopTestCase):
     """The game on a private desktop with the repository's shaders, so that no other box shows up."""
 
     def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+        super().setUp()
         self.fixture = fixture_over_repository_assets(self, "process_end")
 
     def start(self, ending: str, **env) -> LiveGame:

@@ -6,8 +6,7 @@ import signal
 import unittest
 from typing import Optional
 
-# Desktop and LiveGame live in the harness; other modules still import them from here.
-from glowmoth_e2e import EXECUTABLE, SCREEN, Desktop, GameTestCase, LiveGame
+from glowmoth_e2e import EXECUTABLE, SCREEN, DesktopTestCase, GameTestCase, LiveGame
 
 
 def window_settings(width: str, height: str, fullscreen: str) -> str:
@@ -22,12 +21,7 @@ def config_value(config: str, category: str, key: str) -> Optional[str]:
     return entry.group(1) if entry else None
 
 
-class WindowInput(GameTestCase):
-    def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+class WindowInput(DesktopTestCase):
 
     def start(self, config: Optional[str] = None) -> LiveGame:
         game = LiveGame(self.desktop, "window_input", config)
