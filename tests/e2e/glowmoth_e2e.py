@@ -191,10 +191,11 @@ class GameTestCase(unittest.TestCase):
 class Desktop:
     """A private Xvfb server, so that pointer and focus are not shared with tests running beside."""
 
-    def __init__(self):
+    def __init__(self, size=SCREEN):
+        self.size = size
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

@@ -106,9 +106,14 @@ private:
                 text.remove_suffix(1);
             return text == HEADER ? true : Fail("not a sensor replay (header \"quillfen-sensor-replay 1\" expected)");
         }
+        std::size_t i = 0;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        // Before splitting: a comment may have more words than any directive.
+        if (i < text.size() && text[i] == '#')
+            return true;
         std::string_view tokens[MAX_TOKENS];
         std::size_t count = 0;
-        std::size_t i = 0;
         while (i < text.size())
         {
             while (i < text.size() && IsBlank(text[i]))
@@ -122,7 +127,7 @@ private:
                 return Fail("too many values");
             tokens[count++] = text.substr(begin, i - begin);
         }
-        if (count == 0 || tokens[0][0] == '#')
+        if (count == 0)
             return true;
         return Directive(tokens[0], tokens + 1, count - 1);
     }

@@ -14,7 +14,9 @@ const std::string HEADER = "quillfen-sensor-replay 1\n";
 
 TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
 {
-    const std::string text = HEADER + "# a comment\n\n"
+    // A comment of many words is still a comment, also after blanks.
+    const std::string text = HEADER + "# a comment of more words than any directive has\n\n"
+                                      "  # indented\n"
                                       "id SENSOR-A\n"
                                       "init 0x830100AA 0\n"
                                       "frame 3\n"
