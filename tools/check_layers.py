@@ -24,8 +24,8 @@ ALLOWED = {
     # The sound system ends a start-up without sound output through the process services (PROCESS_END).
     "Sound": {"Core", "Platform/Audio"},
     "Objects": {"Core", "Platform"},
-    # Graphics components are game-object components; the camera follows the mouse and the renderer
-    # sizes itself to the window.
+    # Graphics components are game-object components; the camera follows the mouse, hands each render's
+    # view to the mouse and the body sensor, and the renderer sizes itself to the window.
     "Graphics": {"Core", "Platform", "Platform/Gpu", "Objects", "Input"},
     "Physics": {"Core", "Objects", "Graphics"},
     "Scripting": {"Core", "Platform", "Objects"},
