@@ -178,7 +178,7 @@ bool MeshFileReader::ReadFile(const char* path, MeshGeometry& geometry)
     bool truncated = false;
     if (!Parse(bytes.data(), bytes.size(), geometry, &truncated))
     {
-        LogLine("WARNING: Bad mesh file: %s", SafeCStr(path));
+        LogLine("WARNING: Bad mesh file: %s", NativePath(SafeCStr(path)).c_str());
         return false;
     }
     if (truncated)

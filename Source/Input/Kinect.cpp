@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Process.h"
 #include "Platform/Sensor/NoSensor.h"
 #include "Platform/Sensor/SensorEvent.h"
 
@@ -54,16 +55,10 @@ Vector3 Blend(const Vector3& a, const Vector3& b)
     return Scale(Add(a, Scale(b, 3.0f)), 0.25f);
 }
 
-void ExitProcess(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 } // namespace
 
 Kinect::Kinect(std::unique_ptr<SensorRuntime> runtime)
-    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(ExitProcess)
+    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(EndProcess)
 {
     g_Kinect = this;
     RegisterStatusCallback();

@@ -344,6 +344,7 @@ TEST(MeshFileReaderTest, ReadFileReportsEachFaultOnceWithTheGivenPath)
     scratch.Write("Meshes/Bad.bin", "short");
     scratch.MakeFolder("Meshes/Folder.bin");
     const std::string folder = scratch.Path() + "\\Meshes\\";
+    const std::string shown = scratch.Path() + "/Meshes/"; // messages show paths with slashes
     struct Row
     {
         const char* file;
@@ -352,9 +353,9 @@ TEST(MeshFileReaderTest, ReadFileReportsEachFaultOnceWithTheGivenPath)
     };
     const Row rows[] = {
         {"Good.bin", true, {}},
-        {"Bad.bin", false, {"WARNING: Bad mesh file: " + folder + "Bad.bin"}},
-        {"Missing.bin", false, {"ERROR: Could Not Open Binary File: " + folder + "Missing.bin"}},
-        {"Folder.bin", false, {"ERROR: Could Not Open Binary File: " + folder + "Folder.bin"}},
+        {"Bad.bin", false, {"WARNING: Bad mesh file: " + shown + "Bad.bin"}},
+        {"Missing.bin", false, {"ERROR: Could Not Open Binary File: " + shown + "Missing.bin"}},
+        {"Folder.bin", false, {"ERROR: Could Not Open Binary File: " + shown + "Folder.bin"}},
     };
     for (const Row& row : rows)
     {

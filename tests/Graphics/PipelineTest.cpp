@@ -584,7 +584,7 @@ TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOn
         LogCapture capture;
         graphics->ReloadShaders();
         Frame();
-        EXPECT_NE(capture.Text().find("ERROR: Could not load effect: Assets\\Shaders\\Post.fx"), std::string::npos)
+        EXPECT_NE(capture.Text().find("ERROR: Could not load effect: Assets/Shaders/Post.fx"), std::string::npos)
             << capture.Text();
     }
     EXPECT_LT(At(x, y).r + At(x, y).b, 0.05f) << "an empty post effect draws nothing";
