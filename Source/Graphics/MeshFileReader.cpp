@@ -182,6 +182,6 @@ bool MeshFileReader::ReadFile(const char* path, MeshGeometry& geometry)
         return false;
     }
     if (truncated)
-        LogLine("WARNING: Mesh file ends early, missing values are 0: %s", SafeCStr(path));
+        LogLine("WARNING: Mesh file ends early, missing values are 0: %s", NativePath(SafeCStr(path)).c_str());
     return true;
 }

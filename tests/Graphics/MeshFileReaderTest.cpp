@@ -269,8 +269,10 @@ TEST(MeshFileReaderTest, ACutFileIsZeroFilledWithOneWarningAndACountPastTheCapIs
         {
             EXPECT_EQ(g.vertices.back().v, row.xs.back() != 0.0f ? 0.25f : 0.0f);
         }
+        // Messages print the path with slashes.
+        const std::string printed = scratch.Path() + "/" + file;
         EXPECT_EQ(capture.Lines(),
-                  row.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.line + folder + file});
+                  row.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.line + printed});
     }
 }
 
