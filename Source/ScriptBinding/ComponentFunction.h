@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -95,12 +94,16 @@ struct Entry<Component, Target, Result, std::tuple<P...>, std::tuple<S...>, Miss
     }
 
 private:
+    // Called directly, not through std::invoke, so that the member is inlined as a hand-written call is.
     template<std::size_t... K>
-    static Result Forward(Component& component, [[maybe_unused]] const std::tuple<S...>& values,
-                          std::index_sequence<K...>)
+    [[gnu::always_inline]] static Result Forward(Component& component, [[maybe_unused]] const std::tuple<S...>& values,
+                                                 std::index_sequence<K...>)
     {
         using Offsets = Flatten<std::tuple<P...>>;
-        return std::invoke(Target, component, Take<P, Offsets::OFFSETS[K]>(values)...);
+        if constexpr (std::is_member_function_pointer_v<decltype(Target)>)
+            return (component.*Target)(Take<P, Offsets::OFFSETS[K]>(values)...);
+        else
+            return Target(component, Take<P, Offsets::OFFSETS[K]>(values)...);
     }
 };
 
