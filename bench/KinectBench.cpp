@@ -1,4 +1,4 @@
-// The main thread's hand-over with the Kinect's capture thread, once a frame (Kinect::Update: the
+// The main thread's hand-over with the Kinect's capture thread, once a frame (KinectTracking::Update: the
 // frame's results copied in, the smoothed points written back, under the lock),
 // with the capture thread idle and with it processing replayed frames flat out, against a plain
 // unlocked copy of the same bytes. The busy case also reports its worst frame and both report
