@@ -3,28 +3,20 @@
 #include "Core/Log.h"
 #include "Input/KinectTracking.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Process.h"
 #include "Platform/Sensor/NoSensor.h"
 #include "Platform/Sensor/SensorEvent.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
 
 constexpr std::chrono::milliseconds CAPTURE_WAIT{100};
 
-void ExitProcess(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 } // namespace
 
 KinectCapture::KinectCapture(std::unique_ptr<SensorRuntime> runtime, KinectTracking& tracking)
     : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), tracking_(tracking),
-      exit_(ExitProcess)
+      exit_(EndProcess)
 {
     RegisterStatusCallback();
 }

@@ -6,9 +6,11 @@
 #include "Core/DirectoryListing.h"
 #include "Core/Log.h"
 #include "Platform/Debugger.h"
+#include "Platform/Process.h"
 #include "Scripting/PythonModule.h"
 #include "Scripting/ScriptError.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +41,60 @@ void ReleaseScriptModule(HashMap<String, PyObject*>::Node& node)
     PyObjectRef release(node.value);
     node.value = nullptr;
 }
+
+// The outermost script call the main thread is in (0: none), numbered so that the watcher thread can
+// tell one long call from two short ones.
+std::atomic<uint64_t> g_runningCall{0};
+uint64_t g_callsMade = 0;       // main thread
+int g_callDepth = 0;            // main thread
+uint64_t g_seenCall = 0;        // watcher thread
+uint64_t g_interruptedCall = 0; // watcher thread
+
+/// Marks the main thread as inside a script from construction to destruction; nested calls (a script
+/// calling the engine calling a script) belong to the outermost one.
+class ScriptCall
+{
+public:
+    ScriptCall()
+    {
+        if (g_callDepth++ == 0)
+            g_runningCall.store(++g_callsMade);
+    }
+    ~ScriptCall()
+    {
+        if (--g_callDepth == 0)
+            g_runningCall.store(0);
+    }
+    ScriptCall(const ScriptCall&) = delete;
+    ScriptCall& operator=(const ScriptCall&) = delete;
+};
+
+// Runs on the main thread inside the interpreter's loop: raised only if the stuck call still runs.
+int RaiseInterrupt(void* call)
+{
+    if (g_runningCall.load() != reinterpret_cast<uintptr_t>(call))
+        return 0;
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    return -1;
+}
+
+// The stop's stuck hook (watcher thread): a script call already running at the previous tick keeps the
+// main thread from its pump, so it gets a KeyboardInterrupt, once; its traceback is printed like any
+// other script error and the game then stops as on a quit.
+void InterruptStuckScript()
+{
+    const uint64_t call = g_runningCall.load();
+    if (call != 0 && call == g_seenCall && call != g_interruptedCall &&
+        Py_AddPendingCall(RaiseInterrupt, reinterpret_cast<void*>(call)) == 0)
+    {
+        g_interruptedCall = call;
+        // Queued from another thread, the call does not reach the main thread's loop by itself (3.11):
+        // taking the interpreter lock for a moment makes the main thread look again when it takes it back.
+        const PyGILState_STATE state = PyGILState_Ensure();
+        PyGILState_Release(state);
+    }
+    g_seenCall = call;
+}
 } // namespace
 
 PythonSystem::PythonSystem()
@@ -68,7 +124,9 @@ PythonSystem::~PythonSystem()
         lastDouble_.Reset();
         for (auto& node : modules_)
             node.value->SetModuleObject(nullptr);
-        Py_Finalize();
+        // The hook may be waiting for the interpreter lock, which this thread holds.
+        Py_BEGIN_ALLOW_THREADS SetStuckHook(nullptr);
+        Py_END_ALLOW_THREADS Py_Finalize();
         running_ = false;
     }
     // Cleared only now: finalization may still run script code that calls into the engine.
@@ -134,6 +192,7 @@ bool PythonSystem::RunCompiled(const char* text)
     PyObject* result = nullptr;
     if (PyObject* code = codeCache_.Find(text))
     {
+        const ScriptCall running;
         // The code may empty the cache while it runs (a nested run of many new texts).
         Py_INCREF(code);
         if (PyDict_GetItemString(globals, "__builtins__") != nullptr ||
@@ -242,7 +301,10 @@ PyObject* PythonSystem::Invoke(PyObject* callable, PyObject** args, std::size_t 
         built = built && args[i] != nullptr;
     PyObject* result = nullptr;
     if (built)
+    {
+        const ScriptCall running;
         result = PyObject_Vectorcall(callable, args, count, nullptr);
+    }
     for (std::size_t i = 0; i < count; ++i)
         Py_XDECREF(args[i]);
     Py_DECREF(callable);
@@ -258,6 +320,7 @@ PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObjec
     if (method != nullptr && (arg != nullptr || !hasArg))
     {
         PyObject* args[2] = {object, arg};
+        const ScriptCall running;
         result = PyObject_VectorcallMethod(method, args, hasArg ? 2 : 1, nullptr);
     }
     Py_XDECREF(arg);
@@ -387,6 +450,7 @@ bool PythonSystem::StartInterpreter()
         return false;
     }
     running_ = true;
+    SetStuckHook(InterruptStuckScript);
 
     // Script output shares the engine's stream, in order; nothing goes to stdout.
     PyObject* errorStream = PySys_GetObject("stderr");
@@ -439,7 +503,12 @@ void PythonSystem::ImportScripts()
                 c = '.';
         // An undecodable file name is an import failure like any other.
         PyObjectRef pathObject(PyUnicode_DecodeFSDefault(modulePath.c_str()));
-        PyObject* module = pathObject ? PyImport_Import(pathObject.Get()) : nullptr;
+        PyObject* module = nullptr;
+        if (pathObject)
+        {
+            const ScriptCall running;
+            module = PyImport_Import(pathObject.Get());
+        }
         if (module == nullptr)
         {
             PrintError();

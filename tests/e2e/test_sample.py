@@ -14,9 +14,9 @@ import time
 import unittest
 from typing import Dict, List, Optional, Tuple
 
-from glowmoth_e2e import REPOSITORY, GameTestCase
+from glowmoth_e2e import REPOSITORY, Desktop, GameTestCase, LiveGame
 from test_renderer import screenshot
-from test_window_input import Desktop, LiveGame, window_settings
+from test_window_input import window_settings
 from wave_recording import onset, read_wave, rms, tone_amplitude, wave_output
 
 HERE = pathlib.Path(__file__).resolve().parent
