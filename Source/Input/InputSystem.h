@@ -57,5 +57,5 @@ private:
     Window* window_ = nullptr; ///< the window system's, found in Initialize
 };
 
-/// The input system, set by its constructor and cleared by its destructor.
+/// The input system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern InputSystem* g_InputSystem;

@@ -63,7 +63,7 @@ private:
     GroundProjection projection_;
 };
 
-/// The mouse, set by its constructor and cleared by its destructor.
+/// The mouse, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern Mouse* g_Mouse;
 
 /// Inverts the process-wide mouse-window-snap flag, which starts true. Nothing in the engine reads it.
