@@ -57,5 +57,5 @@ private:
     HashMap<String, int> systemTimes_;
 };
 
-/// The engine, set by its constructor and cleared by its destructor.
+/// The engine, set by its constructor and cleared by its destructor; never checked by a system (who checks it: Core/System.h).
 extern CoreEngine* g_Engine;

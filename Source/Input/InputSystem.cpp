@@ -17,9 +17,8 @@ InputSystem::InputSystem() : InputSystem(CreateSensorRuntime()) {}
 
 InputSystem::InputSystem(std::unique_ptr<SensorRuntime> sensor) : kinect_(std::move(sensor))
 {
-    if (g_Engine != nullptr)
-        g_Engine->GetDispatcher().RegisterReciever(
-            MessageId::InputUpdate, this, new MemberMessageReciever<InputSystem, &InputSystem::Msg_InputUpdate>(this));
+    g_Engine->GetDispatcher().RegisterReciever(
+        MessageId::InputUpdate, this, new MemberMessageReciever<InputSystem, &InputSystem::Msg_InputUpdate>(this));
     g_InputSystem = this;
     SetCursorSensor(&kinect_);
 }
@@ -28,15 +27,16 @@ InputSystem::~InputSystem()
 {
     kinect_.Shutdown();
     SetCursorSensor(nullptr);
-    if (g_Engine != nullptr)
-        g_Engine->GetDispatcher().RemoveReciever(MessageId::InputUpdate, this);
+    g_Engine->GetDispatcher().RemoveReciever(MessageId::InputUpdate, this);
     if (g_InputSystem == this)
         g_InputSystem = nullptr;
 }
 
 void InputSystem::Initialize()
 {
-    window_ = g_WindowSystem != nullptr ? &g_WindowSystem->GetPlatformWindow() : nullptr;
+    windowSystem_ = g_WindowSystem;
+    window_ = windowSystem_ != nullptr ? &windowSystem_->GetPlatformWindow() : nullptr;
+    mouse_.SetWindowSystem(windowSystem_);
     if (window_ == nullptr || !window_->RegisterRawInputDevices(devices_, 2, sizeof(RawInputDevice)))
         LogLine("Error in registering input devices");
 }
@@ -63,8 +63,8 @@ void InputSystem::Update(double dt)
 
 void InputSystem::ShowKinectTheWindowSize()
 {
-    if (g_WindowSystem != nullptr)
-        kinect_.SetWindowSize(g_WindowSystem->GetWidth(), g_WindowSystem->GetHeight());
+    if (windowSystem_ != nullptr)
+        kinect_.SetWindowSize(windowSystem_->GetWidth(), windowSystem_->GetHeight());
 }
 
 void InputSystem::Msg_InputUpdate(Containers::Any data)

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class WindowSystem;
+
 /// Receives every raw key and mouse-button record (message 2) while the window pumps, and steps the
 /// keyboard's and the mouse's states once per frame. Owns the keyboard, the mouse and the body
 /// sensor's state. Reachable through g_InputSystem.
@@ -21,8 +23,9 @@ public:
     explicit InputSystem(std::unique_ptr<SensorRuntime> sensor);
     ~InputSystem() override;
 
-    /// Asks the window for raw keyboard and mouse records. On failure writes
-    /// "Error in registering input devices" and no key or button ever changes.
+    /// Takes the window system added before it and asks its window for raw keyboard and mouse records.
+    /// Without a window system, or when the window refuses, writes "Error in registering input devices"
+    /// and no key or button ever changes; the cursor and the Kinect's client size then stay as they are.
     void Initialize() override;
     /// Starts the body sensor.
     void PostInitialize() override;
@@ -54,8 +57,9 @@ private:
     uint32_t rawInputSize_ = 0;
     uint32_t rawInputCapacity_ = 0;
     Kinect kinect_;
-    Window* window_ = nullptr; ///< the window system's, found in Initialize
+    WindowSystem* windowSystem_ = nullptr; ///< taken in Initialize
+    Window* window_ = nullptr;             ///< the window system's, taken in Initialize
 };
 
-/// The input system, set by its constructor and cleared by its destructor.
+/// The input system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern InputSystem* g_InputSystem;

@@ -45,15 +45,13 @@ int ClientPixel(float fraction, unsigned int size)
 Mouse::Mouse()
 {
     g_Mouse = this;
-    if (g_Engine != nullptr)
-        g_Engine->GetDispatcher().RegisterReciever(MessageId::MouseUpdate, this,
-                                                   new MemberMessageReciever<Mouse, &Mouse::Msg_MouseUpdate>(this));
+    g_Engine->GetDispatcher().RegisterReciever(MessageId::MouseUpdate, this,
+                                               new MemberMessageReciever<Mouse, &Mouse::Msg_MouseUpdate>(this));
 }
 
 Mouse::~Mouse()
 {
-    if (g_Engine != nullptr)
-        g_Engine->GetDispatcher().RemoveReciever(MessageId::MouseUpdate, this);
+    g_Engine->GetDispatcher().RemoveReciever(MessageId::MouseUpdate, this);
     if (g_Mouse == this)
         g_Mouse = nullptr;
 }
@@ -98,10 +96,10 @@ void Mouse::SetPosition(float x, float y)
 {
     x_ = x;
     y_ = y;
-    if (g_WindowSystem == nullptr)
+    if (windowSystem_ == nullptr)
         return;
-    g_WindowSystem->GetPlatformWindow().SetCursorPosition(ClientPixel(x, g_WindowSystem->GetWidth()),
-                                                          ClientPixel(y, g_WindowSystem->GetHeight()));
+    windowSystem_->GetPlatformWindow().SetCursorPosition(ClientPixel(x, windowSystem_->GetWidth()),
+                                                         ClientPixel(y, windowSystem_->GetHeight()));
 }
 
 bool Mouse::IsTriggered(int button) const
@@ -121,13 +119,13 @@ bool Mouse::IsReleased(int button) const
 
 void Mouse::UpdateCursor()
 {
-    if (g_WindowSystem == nullptr)
+    if (windowSystem_ == nullptr)
         return;
-    const unsigned int width = g_WindowSystem->GetWidth();
-    const unsigned int height = g_WindowSystem->GetHeight();
+    const unsigned int width = windowSystem_->GetWidth();
+    const unsigned int height = windowSystem_->GetHeight();
     int pointX = 0;
     int pointY = 0;
-    if (width == 0 || height == 0 || !g_WindowSystem->GetPlatformWindow().GetCursorPosition(pointX, pointY))
+    if (width == 0 || height == 0 || !windowSystem_->GetPlatformWindow().GetCursorPosition(pointX, pointY))
         return;
     x_ = static_cast<float>(pointX) / static_cast<float>(width);
     y_ = static_cast<float>(pointY) / static_cast<float>(height);

@@ -6,6 +6,7 @@
 #include "Input/KeyState.h"
 
 struct RawMouse;
+class WindowSystem;
 
 /// The mouse as the input system records it: button states (1 left, 2 right, 4 middle), the cursor
 /// normalised to the client area (not clamped: outside it reads below 0 or above 1) and the point of
@@ -31,6 +32,9 @@ public:
     /// pair, so the matrix and the eye always belong to the same frame. Until then the point stays
     /// (0, 0, 0).
     void SetGroundProjection(const Matrix& inverseViewProjection, const Vector4& eye);
+    /// The window the cursor is read from and moved in, handed over by the input system's Initialize;
+    /// without one the cursor stays where SetPosition put it.
+    void SetWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
 
     /// The pair last given by SetGroundProjection.
     const GroundProjection& GetGroundProjection() const { return projection_; }
@@ -61,9 +65,10 @@ private:
     float y_ = 0.0f;
     Vector3 world_{0.0f, 0.0f, 0.0f};
     GroundProjection projection_;
+    WindowSystem* windowSystem_ = nullptr;
 };
 
-/// The mouse, set by its constructor and cleared by its destructor.
+/// The mouse, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern Mouse* g_Mouse;
 
 /// Inverts the process-wide mouse-window-snap flag, which starts true. Nothing in the engine reads it.

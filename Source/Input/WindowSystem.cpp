@@ -149,16 +149,13 @@ void WindowSystem::WindowProc(WindowMessage message, long param)
         break;
     case WindowMessage::Destroy:
         // The frame in progress completes; then the main loop ends.
-        if (g_Engine != nullptr)
-            g_Engine->Quit();
+        g_Engine->Quit();
         break;
     case WindowMessage::Input:
-        if (g_Engine != nullptr)
-            g_Engine->GetDispatcher().Send(Message(MessageId::InputUpdate, Containers::Any(param)));
+        g_Engine->GetDispatcher().Send(Message(MessageId::InputUpdate, Containers::Any(param)));
         break;
     case WindowMessage::MouseMove:
-        if (g_Engine != nullptr)
-            g_Engine->GetDispatcher().Send(Message(MessageId::MouseUpdate, Containers::Any(param)));
+        g_Engine->GetDispatcher().Send(Message(MessageId::MouseUpdate, Containers::Any(param)));
         break;
     }
 }

@@ -77,5 +77,5 @@ private:
     bool cursorVisible_ = true;
 };
 
-/// The window system, set by its constructor and cleared by its destructor.
+/// The window system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern WindowSystem* g_WindowSystem;

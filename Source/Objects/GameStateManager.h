@@ -60,4 +60,5 @@ private:
     bool busy_ = false;
 };
 
+/// The game-state manager, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern GameStateManager* g_GameStateManager;

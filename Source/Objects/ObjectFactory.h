@@ -40,4 +40,5 @@ private:
     HashMap<String, ObjectTemplate*> archetypes_;
 };
 
+/// The object manager's factory, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern ObjectFactory* g_ObjectFactory;

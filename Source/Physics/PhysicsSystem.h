@@ -104,5 +104,5 @@ private:
     std::vector<TwoPointCollider*> colliders_;
 };
 
-/// The physics system, set by its constructor and cleared by its destructor.
+/// The physics system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern PhysicsSystem* g_PhysicsSystem;

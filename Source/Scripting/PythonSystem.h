@@ -135,7 +135,7 @@ private:
     bool running_ = false;
 };
 
-/// The one script host, set by its constructor and cleared once the interpreter has ended.
+/// The one script host, set by its constructor and cleared once the interpreter has ended (who checks it: Core/System.h).
 extern PythonSystem* g_PythonSystem;
 
 template<> Containers::Any PythonSystem::ConvertResult<void>(PyObject* result);

@@ -109,7 +109,7 @@ private:
     AudioDeviceFactory makeDevice_;
 };
 
-/// The sound system, set by its constructor and cleared by its destructor.
+/// The sound system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern SoundSystem* g_SoundSystem;
 
 /// Silences every channel of the current sound system, if any: the game-state manager's stop-all hook,

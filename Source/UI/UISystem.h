@@ -83,7 +83,7 @@ private:
     bool skipFrame_ = false;
 };
 
-/// The UI system, set by its constructor and cleared by its destructor.
+/// The UI system, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern UISystem* g_UISystem;
 
 /// Creates the UI system and hands it to the renderer, which owns it from then on.
