@@ -86,7 +86,8 @@ int main()
     windowSystem->SetCursorVisibility(false);
 
     // Step 5: raw keyboard and mouse input.
-    engine->AddSystem(new InputSystem());
+    InputSystem* input = new InputSystem();
+    engine->AddSystem(input);
 
     // Step 6: the sound system; its constructor adds the sound defaults to the settings, and a
     // machine without sound output ends the start-up here.
@@ -136,11 +137,8 @@ int main()
     RegisterUIEffects();
     // A completed hover on the top screen's loader is the Kinect's click, and its debug skeleton is
     // drawn as the renderer's debug lines; wired here so that Input needs nothing of UI or Graphics.
-    if (g_Kinect != nullptr)
-    {
-        g_Kinect->SetSelectionSource(&ConsumeKinectSelection);
-        g_Kinect->SetDebugLineWriter(&DrawDebugLineWhileDebugging);
-    }
+    input->GetKinect().SetSelectionSource(&ConsumeKinectSelection);
+    input->GetKinect().SetDebugLineWriter(&DrawDebugLineWhileDebugging);
 
     // Step 14: the script host, holding the script modules' records. Not added yet.
     PythonSystem* pythonSystem = new PythonSystem();
