@@ -45,7 +45,9 @@ int main()
     // this query and the window until the end.
     const VideoSession video("QuillfenClass");
     const DisplayMode desktop = GetDesktopDisplayMode();
-    // Opening the window mostly waits on the display: the renderer's font glyphs render meanwhile.
+    // Opening the window mostly waits on the display: the sound output opens and the renderer's font
+    // glyphs render meanwhile, for their systems to take.
+    SoundSystem::PrepareDevice();
     Graphics::PrepareFonts(desktop.width);
 
     // Step 4: the window; the game starts with the system cursor hidden.
