@@ -84,11 +84,13 @@ void SoundSystem::PrepareDevice(AudioDeviceFactory makeDevice)
     prepared.device.reset();
     prepared.result = AUDIO_ERR_NO_DEVICE;
     prepared.waiting = true;
-    prepared.worker = std::thread([&prepared, makeDevice = std::move(makeDevice)] {
-        prepared.device = makeDevice ? makeDevice() : nullptr;
-        if (prepared.device)
-            prepared.result = prepared.device->Init(CHANNEL_COUNT);
-    });
+    prepared.worker = std::thread(
+        [&prepared, makeDevice = std::move(makeDevice)]
+        {
+            prepared.device = makeDevice ? makeDevice() : nullptr;
+            if (prepared.device)
+                prepared.result = prepared.device->Init(CHANNEL_COUNT);
+        });
 }
 
 SoundSystem::SoundSystem() : SoundSystem(g_Engine->GetConfig(), CreateAudioDevice, SOUND_FOLDER)

@@ -37,14 +37,17 @@ TEST_F(SoundDevicePrepareTest, TheNextSystemTakesTheDeviceInitialisedOnTheWorker
 {
     RecordingAudioDevice* fake = nullptr;
     std::thread::id madeOn;
-    SoundSystem::PrepareDevice([&]() -> std::unique_ptr<AudioDevice> {
-        madeOn = std::this_thread::get_id();
-        auto device = std::make_unique<RecordingAudioDevice>();
-        fake = device.get();
-        return device;
-    });
+    SoundSystem::PrepareDevice(
+        [&]() -> std::unique_ptr<AudioDevice>
+        {
+            madeOn = std::this_thread::get_id();
+            auto device = std::make_unique<RecordingAudioDevice>();
+            fake = device.get();
+            return device;
+        });
     int ownMade = 0;
-    auto own = [&]() -> std::unique_ptr<AudioDevice> {
+    auto own = [&]() -> std::unique_ptr<AudioDevice>
+    {
         ++ownMade;
         return std::make_unique<RecordingAudioDevice>();
     };

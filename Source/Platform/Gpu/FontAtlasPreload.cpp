@@ -12,15 +12,18 @@ void FontAtlasPreload::Start(std::vector<Face> faces)
 {
     Wait();
     rendered_.clear();
-    worker_ = std::thread([this, faces = std::move(faces)] {
-        for (const Face& face : faces)
+    worker_ = std::thread(
+        [this, faces = std::move(faces)]
         {
-            const std::string file = face.file.empty() ? FontFaces::FindSystemFaceFile(face.faceName.c_str(), face.weight)
-                                                       : NativePath(face.file.c_str());
-            if (!file.empty() && face.height >= 1)
-                rendered_.push_back(FontGlyphs::Render(file, face.height));
-        }
-    });
+            for (const Face& face : faces)
+            {
+                const std::string file = face.file.empty()
+                                             ? FontFaces::FindSystemFaceFile(face.faceName.c_str(), face.weight)
+                                             : NativePath(face.file.c_str());
+                if (!file.empty() && face.height >= 1)
+                    rendered_.push_back(FontGlyphs::Render(file, face.height));
+            }
+        });
 }
 
 std::unique_ptr<FontGlyphs> FontAtlasPreload::Take(const std::string& faceFile, int height)
