@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 SoundSystem* g_SoundSystem = nullptr;
 
@@ -42,55 +41,12 @@ String SubFolder(const char* base, const char* name)
     std::abort();
 }
 
-// A device made and initialised on a worker thread for the next system to take.
-struct PreparedDevice
-{
-    std::thread worker;
-    std::unique_ptr<AudioDevice> device; ///< the worker's until it is joined
-    AudioResult result = AUDIO_ERR_NO_DEVICE;
-    bool waiting = false; ///< made (or failed) and not taken yet
-
-    ~PreparedDevice() { Join(); }
-    void Join()
-    {
-        if (worker.joinable())
-            worker.join();
-    }
-};
-
-PreparedDevice& Prepared()
-{
-    static PreparedDevice prepared;
-    return prepared;
-}
-
 } // namespace
 
 void StopEverySound()
 {
     if (g_SoundSystem)
         g_SoundSystem->StopAll();
-}
-
-void SoundSystem::PrepareDevice()
-{
-    PrepareDevice(CreateAudioDevice);
-}
-
-void SoundSystem::PrepareDevice(AudioDeviceFactory makeDevice)
-{
-    PreparedDevice& prepared = Prepared();
-    prepared.Join();
-    prepared.device.reset();
-    prepared.result = AUDIO_ERR_NO_DEVICE;
-    prepared.waiting = true;
-    prepared.worker = std::thread(
-        [&prepared, makeDevice = std::move(makeDevice)]
-        {
-            prepared.device = makeDevice ? makeDevice() : nullptr;
-            if (prepared.device)
-                prepared.result = prepared.device->Init(CHANNEL_COUNT);
-        });
 }
 
 SoundSystem::SoundSystem() : SoundSystem(g_Engine->GetConfig(), CreateAudioDevice, SOUND_FOLDER)
@@ -119,24 +75,12 @@ SoundSystem::~SoundSystem()
 void SoundSystem::Initialize()
 {
     AudioResult result = AUDIO_ERR_NO_DEVICE;
-    PreparedDevice& prepared = Prepared();
-    const bool wasPrepared = prepared.waiting;
-    if (wasPrepared)
-    {
-        prepared.Join();
-        prepared.waiting = false;
-        device_ = std::move(prepared.device);
-        result = prepared.result;
-    }
-    else
-    {
-        device_ = makeDevice_ ? makeDevice_() : nullptr;
-    }
+    const bool prepared = TakePreparedDeviceOrMake(result);
     if (!device_)
     {
         ReportError(__FILE__, FAILED_CALL, __LINE__, "Failed to create the FMOD system, error code: %d", result);
     }
-    else if (!wasPrepared)
+    else if (!prepared)
     {
         result = device_->Init(CHANNEL_COUNT);
     }

@@ -85,6 +85,9 @@ public:
     void RestoreSettings();
 
 private:
+    /// Takes the prepared device (null when making it failed) and its Init result, after waiting for
+    /// its worker, and returns true; without one, makes the device with the factory and returns false.
+    bool TakePreparedDeviceOrMake(AudioResult& result);
     void ApplyMusicVolumes();
     void SetMuteAll(bool mute);
     int FindFreeEffectChannel();
