@@ -72,6 +72,10 @@ int main()
     // this query and the window until the end.
     const VideoSession video("QuillfenClass");
     const DisplayMode desktop = GetDesktopDisplayMode();
+    // Opening the window mostly waits on the display: the sound output opens and the renderer's font
+    // glyphs render meanwhile, for their systems to take.
+    SoundSystem::PrepareDevice();
+    Graphics::PrepareFonts(desktop.width);
 
     // Step 4: the window; the game starts with the system cursor hidden.
     WindowSystem* windowSystem = new WindowSystem("Glowmoth", "QuillfenClass", desktop.width, desktop.height);

@@ -4,9 +4,20 @@
 #include "Core/String.h"
 #include "Platform/Files.h"
 #include "Platform/Gpu/FontAtlas.h"
+#include "Platform/Gpu/FontAtlasPreload.h"
 #include "Platform/Gpu/FontFaces.h"
 
 #include <string>
+#include <vector>
+
+namespace
+{
+FontAtlasPreload& Preload()
+{
+    static FontAtlasPreload preload;
+    return preload;
+}
+} // namespace
 
 Font::Font() : atlas_(std::make_unique<FontAtlas>())
 {
@@ -28,9 +39,17 @@ bool Font::RemovePrivateFontFile(const char* path)
     return FontFaces::RemovePrivateFontFile(path);
 }
 
+void Font::Prepare(std::initializer_list<Preparation> faces)
+{
+    std::vector<FontAtlasPreload::Face> jobs;
+    for (const Preparation& face : faces)
+        jobs.push_back({SafeCStr(face.file), SafeCStr(face.faceName), face.height, face.weight});
+    Preload().Start(std::move(jobs));
+}
+
 bool Font::Create(RenderDevice*, int height, int weight, const char* faceName)
 {
-    if (atlas_->Create(faceName, height, weight))
+    if (atlas_->Create(faceName, height, weight, &Preload()))
         return true;
     LogLine("ERROR: Could not create font: %s: %s", SafeCStr(faceName), atlas_->GetLastError().c_str());
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class FontAtlas;
@@ -37,6 +38,21 @@ public:
     static bool AddPrivateFontFile(const char* path);
     /// Undoes one successful AddPrivateFontFile of the same path; false when there was none.
     static bool RemovePrivateFontFile(const char* path);
+
+    /// A face that Create will be asked for: by its private font file (as AddPrivateFontFile will be
+    /// given it) when it has one, else by its face name.
+    struct Preparation
+    {
+        const char* file;
+        const char* faceName;
+        int height;
+        int weight;
+    };
+    /// Starts rendering these faces' glyphs on a worker thread, so that a later Create of the same
+    /// face file at the same height only makes the texture; the font is the same either way. A
+    /// face asked for at another height, or one that resolves to another file, is rendered by
+    /// Create as always. A new call drops what an earlier one left untaken.
+    static void Prepare(std::initializer_list<Preparation> faces);
 
     /// height: cell height in pixels; weight 400 normal, 700 bold. A face that cannot be made
     /// gives "ERROR: Could not create font: <face>: <reason>" and false; the font then draws

@@ -128,6 +128,12 @@ FramePipeline::~FramePipeline()
     Release();
 }
 
+void FramePipeline::PrepareFonts(int width)
+{
+    Font::Prepare({{nullptr, DEBUG_FONT_FACE, DEBUG_FONT_HEIGHT, FONT_WEIGHT},
+                   {HINT_FONT_FILE, HINT_FONT_FACE, Graphics::GetHintFontHeight(width), FONT_WEIGHT}});
+}
+
 bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
 {
     if (device_.Create(width, height, fullscreen, window) != 0)
@@ -142,7 +148,7 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
         engine->GetResources().RegisterLoader(MeshResLoader(&device_), "Assets\\Art\\Meshes\\");
     }
     hintFontFileAdded_ = Font::AddPrivateFontFile(HINT_FONT_FILE);
-    debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, 400, "Consolas");
+    debugFont_.Create(&device_, DEBUG_FONT_HEIGHT, FONT_WEIGHT, DEBUG_FONT_FACE);
     CreateHintFont();
     if (!CreateScreenQuadBuffers(*quadVertices_, *quadIndices_))
         LogLine("WARNING: Could not create the screen quad, full-screen passes draw nothing");
@@ -259,7 +265,7 @@ void FramePipeline::SetDisplayMode(int width, int height, bool fullscreen)
 
 void FramePipeline::CreateHintFont()
 {
-    hintFont_.Create(&device_, Graphics::GetHintFontHeight(int(graphics_.GetWidth())), 400, "Monotype Corsiva");
+    hintFont_.Create(&device_, Graphics::GetHintFontHeight(int(graphics_.GetWidth())), FONT_WEIGHT, HINT_FONT_FACE);
 }
 
 void FramePipeline::OnLostDevice()

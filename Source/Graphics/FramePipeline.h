@@ -33,6 +33,9 @@ public:
     /// The hint face's file, installed for this process only.
     static constexpr const char* HINT_FONT_FILE = "Assets\\Art\\Fonts\\MTCORSVA.TTF";
     static constexpr int DEBUG_FONT_HEIGHT = 14;
+    static constexpr const char* DEBUG_FONT_FACE = "Consolas";
+    static constexpr const char* HINT_FONT_FACE = "Monotype Corsiva";
+    static constexpr int FONT_WEIGHT = 400;
 
     /// The effects, in the order of the files above.
     enum class EffectId
@@ -75,6 +78,10 @@ public:
         BLUR_HORIZONTAL,
         BLUR_VERTICAL,
     };
+
+    /// Starts rendering the glyphs of the debug and the hint face (this at its height for a window
+    /// of this width) on a worker thread, for Create to take.
+    static void PrepareFonts(int width);
 
     /// backend: null for the GL device.
     FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend);

@@ -63,6 +63,11 @@ constexpr FixedLine FIXED_LINES[] = {
 
 } // namespace
 
+void Graphics::PrepareFonts(int windowWidth)
+{
+    FramePipeline::PrepareFonts(windowWidth);
+}
+
 Graphics::Graphics()
 {
     g_Graphics = this;

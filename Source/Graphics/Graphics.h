@@ -30,6 +30,11 @@ public:
     /// The longest frame step the effects, hints and UI advance by, in seconds.
     static constexpr double MAX_STEP = 0.017;
 
+    /// Starts the CPU part of the fonts (their glyphs) on a worker thread, for a window of this width,
+    /// while the window and the systems before the renderer start; Initialize takes it. Fonts are the
+    /// same with or without it.
+    static void PrepareFonts(int windowWidth);
+
     /// Sets g_Graphics.
     Graphics();
     /// Deletes the UI before anything else (its quads leave the map), then clears g_Graphics when it

@@ -77,12 +77,12 @@ SoundSystem::~SoundSystem()
 void SoundSystem::Initialize()
 {
     AudioResult result = AUDIO_ERR_NO_DEVICE;
-    device_ = makeDevice_ ? makeDevice_() : nullptr;
+    const bool prepared = TakePreparedDeviceOrMake(result);
     if (!device_)
     {
         ReportError(__FILE__, FAILED_CALL, __LINE__, "Failed to create the FMOD system, error code: %d", result);
     }
-    else
+    else if (!prepared)
     {
         result = device_->Init(CHANNEL_COUNT);
     }

@@ -25,6 +25,13 @@ public:
     static constexpr int FIRST_EFFECT_CHANNEL = 2;
     static constexpr int NO_CHANNEL = -1;
 
+    /// Starts making the sound output (the OpenAL one, or what the factory makes) and initialising it
+    /// on a worker thread, as that mostly waits on the sound server; the next SoundSystem to
+    /// initialise takes that device and its result instead of making its own, and reports a failure
+    /// as it always does. Called before the window opens; a new call drops a device not yet taken.
+    static void PrepareDevice();
+    static void PrepareDevice(AudioDeviceFactory makeDevice);
+
     /// The engine's settings, the OpenAL output and the sounds under "./Assets/Sound/".
     SoundSystem();
     /// Adds the "Sound" defaults to `settings` where missing and reads them. `settings` must
@@ -78,6 +85,9 @@ public:
     void RestoreSettings();
 
 private:
+    /// Takes the prepared device (null when making it failed) and its Init result, after waiting for
+    /// its worker, and returns true; without one, makes the device with the factory and returns false.
+    bool TakePreparedDeviceOrMake(AudioResult& result);
     void ApplyMusicVolumes();
     void SetMuteAll(bool mute);
     int FindFreeEffectChannel();

@@ -477,26 +477,29 @@ TEST_F(SoundSystemDeathTest, StartUpFailuresEndTheProcessAfterTheReport)
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.name);
-        auto run = [&]
+        for (const bool prepared : {false, true})
         {
-            auto device = std::make_unique<RecordingAudioDevice>();
-            device->initResult = row.initResult;
-            device->failLoadOf = row.failLoadOf;
-            auto made = std::make_shared<std::unique_ptr<RecordingAudioDevice>>(std::move(device));
-            bool noDevice = row.noDevice;
-            SoundSystem sound(
-                *settingsFile_,
-                [made, noDevice]() -> std::unique_ptr<AudioDevice>
+            SCOPED_TRACE(std::string(row.name) + (prepared ? ", device prepared on a worker" : ""));
+            auto run = [&]
+            {
+                auto device = std::make_unique<RecordingAudioDevice>();
+                device->initResult = row.initResult;
+                device->failLoadOf = row.failLoadOf;
+                auto made = std::make_shared<std::unique_ptr<RecordingAudioDevice>>(std::move(device));
+                bool noDevice = row.noDevice;
+                AudioDeviceFactory factory = [made, noDevice]() -> std::unique_ptr<AudioDevice>
                 {
                     if (noDevice)
                         return nullptr;
                     return std::move(*made);
-                },
-                scratch_.Path().c_str());
-            sound.Initialize();
-        };
-        EXPECT_DEATH(run(), row.message);
+                };
+                if (prepared)
+                    SoundSystem::PrepareDevice(std::move(factory));
+                SoundSystem sound(*settingsFile_, prepared ? AudioDeviceFactory() : factory, scratch_.Path().c_str());
+                sound.Initialize();
+            };
+            EXPECT_DEATH(run(), row.message);
+        }
     }
 }
 

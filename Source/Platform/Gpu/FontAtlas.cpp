@@ -1,5 +1,6 @@
 #include "Platform/Gpu/FontAtlas.h"
 
+#include "Platform/Gpu/FontAtlasPreload.h"
 #include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/OGLProgram.h"
 #include "Platform/Gpu/OGLState.h"
@@ -21,16 +22,7 @@ bool HasGlyphSlot(unsigned code)
     return (code >= 32 && code <= 126) || code >= 160;
 }
 
-struct Glyph
-{
-    int advance = 0;
-    int left = 0; // from the pen to the bitmap's left edge
-    int top = 0;  // from the baseline up to the bitmap's top edge
-    int width = 0;
-    int height = 0;
-    int atlasX = 0;
-    int atlasY = 0;
-};
+using Glyph = FontGlyphs::Glyph;
 
 constexpr int ATLAS_WIDTH = 512;
 
@@ -159,27 +151,32 @@ struct FontAtlas::Impl
     GLint colorLocation = -1;
     std::vector<float> vertices; // scratch, kept between draws
 
-    bool LoadGlyphs(int height, std::vector<uint8_t>& rgba, int& atlasHeight);
     bool CreateGl(const std::vector<uint8_t>& rgba, int atlasHeight);
     void ReleaseGl();
 };
 
-bool FontAtlas::Impl::LoadGlyphs(int height, std::vector<uint8_t>& rgba, int& atlasHeight)
+std::unique_ptr<FontGlyphs> FontGlyphs::Render(const std::string& faceFile, int height)
 {
+    auto rendered = std::make_unique<FontGlyphs>();
+    FontGlyphs& r = *rendered;
+    r.faceFile = faceFile;
+    r.height = height;
+    std::string& error = r.error;
+    auto& glyphs = r.glyphs;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
     {
         error = "FreeType does not start";
-        return false;
+        return rendered;
     }
     FT_Face face = nullptr;
     if (FT_New_Face(library, faceFile.c_str(), 0, &face) != 0)
     {
         error = "FreeType cannot read " + faceFile;
         FT_Done_FreeType(library);
-        return false;
+        return rendered;
     }
-    family = face->family_name ? face->family_name : "";
+    r.family = face->family_name ? face->family_name : "";
     FT_Size_RequestRec request = {};
     request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM; // ascent plus descent, the cell height
     request.height = FT_Long(height) * 64;
@@ -188,9 +185,9 @@ bool FontAtlas::Impl::LoadGlyphs(int height, std::vector<uint8_t>& rgba, int& at
         error = "the face has no size of " + std::to_string(height) + " pixels";
         FT_Done_Face(face);
         FT_Done_FreeType(library);
-        return false;
+        return rendered;
     }
-    ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+    r.ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
 
     // Render each glyph, then pack them in shelves of the atlas, one pixel apart.
     std::vector<std::vector<uint8_t>> bitmaps(256);
@@ -231,7 +228,8 @@ bool FontAtlas::Impl::LoadGlyphs(int height, std::vector<uint8_t>& rgba, int& at
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    atlasHeight = y + shelf + 1;
+    const int atlasHeight = r.atlasHeight = y + shelf + 1;
+    std::vector<uint8_t>& rgba = r.rgba;
     rgba.assign(size_t(ATLAS_WIDTH) * size_t(atlasHeight) * 4, 0);
     for (size_t i = 0; i < rgba.size(); i += 4)
         rgba[i] = rgba[i + 1] = rgba[i + 2] = 255; // white, coverage in alpha
@@ -245,8 +243,8 @@ bool FontAtlas::Impl::LoadGlyphs(int height, std::vector<uint8_t>& rgba, int& at
                     bitmaps[code][size_t(row) * size_t(g.width) + size_t(column)];
         }
     }
-    lineHeight = height;
-    return true;
+    r.ok = true;
+    return rendered;
 }
 
 bool FontAtlas::Impl::CreateGl(const std::vector<uint8_t>& rgba, int atlasHeight)
@@ -314,6 +312,11 @@ FontAtlas::~FontAtlas()
 
 bool FontAtlas::Create(const char* faceName, int height, int weight)
 {
+    return Create(faceName, height, weight, nullptr);
+}
+
+bool FontAtlas::Create(const char* faceName, int height, int weight, FontAtlasPreload* preload)
+{
     Release();
     Impl& d = *impl_;
     d.error.clear();
@@ -328,11 +331,19 @@ bool FontAtlas::Create(const char* faceName, int height, int weight)
         d.error = "no font file serves the face";
         return false;
     }
-    std::vector<uint8_t> rgba;
-    int atlasHeight = 0;
-    if (!d.LoadGlyphs(height, rgba, atlasHeight))
+    std::unique_ptr<FontGlyphs> rendered = preload != nullptr ? preload->Take(d.faceFile, height) : nullptr;
+    if (rendered == nullptr)
+        rendered = FontGlyphs::Render(d.faceFile, height);
+    d.family = rendered->family;
+    if (!rendered->ok)
+    {
+        d.error = rendered->error;
         return false;
-    if (OGLState::HasContext() && !d.CreateGl(rgba, atlasHeight))
+    }
+    d.glyphs = rendered->glyphs;
+    d.ascender = rendered->ascender;
+    d.lineHeight = height;
+    if (OGLState::HasContext() && !d.CreateGl(rendered->rgba, rendered->atlasHeight))
     {
         d.ReleaseGl();
         return false;

@@ -6,10 +6,43 @@
 // Without a GL context the face and its metrics still load, so layout works headless; drawing
 // then does nothing. Nothing here writes a diagnostic line.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+class FontAtlasPreload;
+
+/// The glyphs of one face file at one cell height with their atlas pixels, rendered on the CPU:
+/// everything FontAtlas::Create makes before it touches GL. Rendering one touches nothing shared,
+/// so it may run on any thread.
+struct FontGlyphs
+{
+    struct Glyph
+    {
+        int advance = 0;
+        int left = 0; // from the pen to the bitmap's left edge
+        int top = 0;  // from the baseline up to the bitmap's top edge
+        int width = 0;
+        int height = 0;
+        int atlasX = 0;
+        int atlasY = 0;
+    };
+
+    /// False, with the reason in error, when FreeType cannot read the file or size the face.
+    bool ok = false;
+    std::string faceFile; ///< native path
+    int height = 0;
+    std::string family; ///< as the file names itself; set once the file is read
+    std::string error;
+    int ascender = 0;
+    std::array<Glyph, 256> glyphs{};
+    int atlasHeight = 0;
+    std::vector<uint8_t> rgba; ///< atlas pixels, white with the coverage in alpha
+
+    static std::unique_ptr<FontGlyphs> Render(const std::string& faceFile, int height);
+};
 
 class FontAtlas
 {
@@ -31,6 +64,9 @@ public:
     /// 700 bold. False, with the reason in GetLastError, when no file serves the face or FreeType
     /// or GL refuse it.
     bool Create(const char* faceName, int height, int weight);
+    /// The same, taking what the preload rendered from the file this face name resolves to at this
+    /// height when it has that, instead of rendering it here; the atlas is the same either way.
+    bool Create(const char* faceName, int height, int weight, FontAtlasPreload* preload);
     /// Idempotent; the GL objects are only deleted while the context that made them lives.
     void Release();
 

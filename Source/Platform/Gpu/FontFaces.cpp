@@ -147,20 +147,26 @@ std::string FontFaces::FindFaceFile(const char* faceName, int weight)
         if (SameText(font.family, face))
             return font.path;
     }
+    for (const FaceStandIn& standIn : FACE_STAND_INS)
+    {
+        if (standIn.privateFile == nullptr || !SameText(standIn.face, face))
+            continue;
+        for (const PrivateFont& font : PrivateFonts())
+        {
+            if (SameText(font.fileName, standIn.privateFile))
+                return font.path;
+        }
+    }
+    return FindSystemFaceFile(face, weight);
+}
+
+std::string FontFaces::FindSystemFaceFile(const char* faceName, int weight)
+{
+    const char* face = faceName ? faceName : "";
     const char* systemFamily = face;
     for (const FaceStandIn& standIn : FACE_STAND_INS)
     {
-        if (!SameText(standIn.face, face))
-            continue;
-        if (standIn.privateFile != nullptr)
-        {
-            for (const PrivateFont& font : PrivateFonts())
-            {
-                if (SameText(font.fileName, standIn.privateFile))
-                    return font.path;
-            }
-        }
-        if (standIn.systemFamily != nullptr)
+        if (standIn.systemFamily != nullptr && SameText(standIn.face, face))
             systemFamily = standIn.systemFamily;
     }
     return MatchSystemFont(systemFamily, weight);

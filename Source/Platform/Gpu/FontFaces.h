@@ -20,4 +20,7 @@ public:
     static void ClearPrivateFontFiles();
     /// The file that serves the face name (see the top of this file); empty when none does.
     static std::string FindFaceFile(const char* faceName, int weight);
+    /// The system font file that serves the face name when no private file does; reads nothing
+    /// of the private registry, so it may run on any thread.
+    static std::string FindSystemFaceFile(const char* faceName, int weight);
 };

@@ -128,16 +128,7 @@ struct OGLDevice::Impl
         glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backDepth);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-        // Single-sampled copy for readbacks.
-        glGenRenderbuffers(1, &resolveColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glGenFramebuffers(1, &resolveFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
-        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete || glGetError() != GL_NO_ERROR)
@@ -148,6 +139,31 @@ struct OGLDevice::Impl
         }
         caps.multisamples = samples;
         return true;
+    }
+
+    /// The single-sampled copy of the multisampled back buffer that readbacks go through, made at the
+    /// first readback: the game never reads back, and start-up need not clear its pixels. False when
+    /// the driver refuses it.
+    bool MakeResolveBuffer()
+    {
+        if (resolveFramebuffer != 0)
+            return true;
+        DrainErrors();
+        glGenRenderbuffers(1, &resolveColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &resolveFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+        const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (complete && glGetError() == GL_NO_ERROR)
+            return true;
+        glDeleteFramebuffers(1, &resolveFramebuffer);
+        glDeleteRenderbuffers(1, &resolveColor);
+        resolveFramebuffer = resolveColor = 0;
+        return false;
     }
 
     /// Binds the colour and depth targets set and the viewport of the colour target's size.
@@ -538,6 +554,8 @@ bool OGLDevice::ReadPixels(const OGLRenderTarget* target, int& width, int& heigh
     }
     else if (d.backFramebuffer != 0)
     {
+        if (!d.MakeResolveBuffer())
+            return false;
         width = d.width;
         height = d.height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);

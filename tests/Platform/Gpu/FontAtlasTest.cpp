@@ -1,5 +1,7 @@
 #include "Platform/Gpu/FontAtlas.h"
 
+#include "Platform/Gpu/FontAtlasPreload.h"
+
 #include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/HintFontFile.h"
 #include "Platform/Gpu/OGLState.h"
@@ -131,6 +133,34 @@ TEST_F(FontAtlasTest, DrawsBothFacesInTheExpectedRectangle)
             EXPECT_NEAR(centre, (row.left + row.right) / 2, slack);
             EXPECT_NEAR(ink.right - ink.left, width, 2 * slack);
         }
+    }
+}
+
+// Glyphs rendered on the preload's worker draw the very pixels of glyphs rendered at Create.
+TEST_F(FontAtlasTest, DrawsTheSamePixelsWithGlyphsFromThePreload)
+{
+    constexpr int WIDTH = 320, HEIGHT = 60;
+    OGLTextureTestContext gl(WIDTH, HEIGHT);
+    ASSERT_TRUE(gl.Ready()) << gl.Error();
+    std::string error;
+    ASSERT_TRUE(FontFaces::AddPrivateFontFile(HintFontFile().c_str(), error)) << error;
+    FontAtlasPreload preload;
+    preload.Start({{"", "Consolas", 14, 400}, {HintFontFile(), "Monotype Corsiva", 45, 400}});
+    for (const auto& [face, height] : {std::pair{"Consolas", 14}, std::pair{"Monotype Corsiva", 45}})
+    {
+        SCOPED_TRACE(face);
+        std::vector<uint8_t> pictures[2];
+        for (int withPreload = 0; withPreload < 2; ++withPreload)
+        {
+            FontAtlas atlas;
+            ASSERT_TRUE(atlas.Create(face, height, 400, withPreload ? &preload : nullptr)) << atlas.GetLastError();
+            gl.Clear(0, 0, 0, 1);
+            atlas.Draw("Glowmoth 123\n\xE9t\xE9", 3, 2, WIDTH, FontAtlas::Align::Left, 0xFFFFC040);
+            pictures[withPreload] = gl.Read();
+        }
+        EXPECT_FALSE(InkBox(pictures[0], WIDTH).Empty());
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the preloaded glyphs draw other pixels";
+        EXPECT_EQ(preload.Take(FontFaces::FindFaceFile(face, 400), height), nullptr) << "the atlas took them";
     }
 }
 
