@@ -25,6 +25,8 @@ SIZE = (1280, 720)
 PLAY = (0.5, 0.5)
 QUIT = (0.5, 0.65)
 AWAY = (0.1, 0.9)
+# How long a click or a key is held: several frames even when the machine is loaded.
+HOLD = 0.3
 # The bass notes of the two tracks of tools/gen_sounds.py, in Hz.
 MENU_BASS = (110.0, 146.83)
 SCENE_BASS = (130.81, 164.81, 196.0)
@@ -76,14 +78,15 @@ class SampleGame(GameTestCase):
     def click(self) -> None:
         window = self.desktop.xdotool("search", "--sync", "--name", "^Glowmoth$").split()[0]
         self.desktop.xdotool("windowfocus", "--sync", window)
-        # Held as a hand holds it: a press and release inside one frame never reads as a click.
+        # Held as a hand holds it: a press and release inside one frame never reads as a click, and on
+        # a loaded machine under llvmpipe a frame can take well over 0.1 s.
         self.desktop.xdotool("mousedown", "1")
-        time.sleep(0.1)
+        time.sleep(HOLD)
         self.desktop.xdotool("mouseup", "1")
 
     def escape(self) -> None:
         self.desktop.xdotool("keydown", "Escape")
-        time.sleep(0.1)
+        time.sleep(HOLD)
         self.desktop.xdotool("keyup", "Escape")
 
     def wait_mark(self, game: LiveGame, what: str, value: str, timeout: float = 20.0) -> float:
@@ -141,7 +144,9 @@ class SampleGame(GameTestCase):
             time.sleep(4.0)
             walking = self.walker_reports(game, scene)
             self.assertGreater(len(walking), 5, game.stderr)
-            self.assertGreater(abs(walking[-1][0] - walking[0][0]), 1.0, "the walker moves by its script")
+            # The path walked, not the distance between the ends: the walker turns at the crates.
+            walked = sum(abs(b[0] - a[0]) for a, b in zip(walking, walking[1:]))
+            self.assertGreater(walked, 1.0, "the walker moves by its script")
             self.assertGreaterEqual(max(abs(lean) for _, lean in walking), 0.5, "the walker leans")
             self.escape()
             menu_again = self.wait_mark(game, "menu", "1")
@@ -152,7 +157,7 @@ class SampleGame(GameTestCase):
             self.point(*QUIT)
             leave = self.wait_mark(game, "hover", "Quit")
             self.click()
-            self.assertEqual(game.wait_exit(timeout=5), 0, game.stderr)
+            self.assertEqual(game.wait_exit(timeout=10), 0, game.stderr)
             rate, samples = read_wave(recording)
 
         self.assertEqual(game.stdout, "")
