@@ -277,7 +277,9 @@ TEST_F(PyGOComponentTest, AnObjectThatOutlivesTheInterpreterLetsGoQuietly)
 }
 
 // Whatever "Update" names at the moment of the call is what runs: a change made between two calls,
-// or by the previous object's Update in the same frame, is seen at the next call.
+// or by the previous object's Update in the same frame, is seen at the next call. Each row runs with
+// the method cache reading the interpreter's instance layout and with the plain lookup other
+// interpreters get.
 TEST_F(PyGOComponentTest, AReplacedUpdateIsSeenAtTheNextCall)
 {
     struct Row
@@ -377,40 +379,42 @@ TEST_F(PyGOComponentTest, AReplacedUpdateIsSeenAtTheNextCall)
          "def Change(): pass\n",
          "old1 new2 | new1 new2 | new1 new2 |", 0},
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        ASSERT_FALSE(host_->CallFunction<int>("Swap.py", "Define", row.source).Empty());
-        std::unique_ptr<PyGOComponent> archetype = ReadComponent(folder_, Settings("Swap.py", "Create"));
-        GameObject objects[2];
-        for (int i = 0; i < 2; ++i)
+    for (const bool layoutKnown : {true, false})
+        for (const Row& row : rows)
         {
-            objects[i].SetId(i + 1);
-            objects[i].AddComponent(archetype->Clone(&objects[i]));
-            objects[i].Initialize();
-            ASSERT_NE(objects[i].GetComponent<PyGOComponent>()->GetScriptObject(), nullptr);
-        }
-        const std::string before = err_.Text();
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            if (frame == 1)
-                host_->CallFunction("Swap.py", "Change");
+            SCOPED_TRACE(std::string(row.name) + (layoutKnown ? "" : ", plain lookup"));
+            host_->SetInstanceLayoutKnown(layoutKnown);
+            ASSERT_FALSE(host_->CallFunction<int>("Swap.py", "Define", row.source).Empty());
+            std::unique_ptr<PyGOComponent> archetype = ReadComponent(folder_, Settings("Swap.py", "Create"));
+            GameObject objects[2];
+            for (int i = 0; i < 2; ++i)
+            {
+                objects[i].SetId(i + 1);
+                objects[i].AddComponent(archetype->Clone(&objects[i]));
+                objects[i].Initialize();
+                ASSERT_NE(objects[i].GetComponent<PyGOComponent>()->GetScriptObject(), nullptr);
+            }
+            const std::string before = err_.Text();
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                if (frame == 1)
+                    host_->CallFunction("Swap.py", "Change");
+                for (GameObject& object : objects)
+                    object.Update(0.25);
+                host_->CallFunction("Swap.py", "Mark");
+            }
+            Containers::Any log = host_->CallFunction<PyObject*>("Swap.py", "Log");
+            ASSERT_FALSE(log.Empty());
+            PyObjectRef text(Containers::any_cast<PyObject*>(log));
+            EXPECT_STREQ(PyUnicode_AsUTF8(text.Get()), row.log);
+            const std::string printed = err_.Text().substr(before.size());
+            int errors = 0;
+            for (std::size_t at = printed.find("AttributeError"); at != std::string::npos;
+                 at = printed.find("AttributeError", at + 1))
+                ++errors;
+            EXPECT_EQ(errors, row.attributeErrors) << printed;
             for (GameObject& object : objects)
-                object.Update(0.25);
-            host_->CallFunction("Swap.py", "Mark");
+                object.Uninitialize();
         }
-        Containers::Any log = host_->CallFunction<PyObject*>("Swap.py", "Log");
-        ASSERT_FALSE(log.Empty());
-        PyObjectRef text(Containers::any_cast<PyObject*>(log));
-        EXPECT_STREQ(PyUnicode_AsUTF8(text.Get()), row.log);
-        const std::string printed = err_.Text().substr(before.size());
-        int errors = 0;
-        for (std::size_t at = printed.find("AttributeError"); at != std::string::npos;
-             at = printed.find("AttributeError", at + 1))
-            ++errors;
-        EXPECT_EQ(errors, row.attributeErrors) << printed;
-        for (GameObject& object : objects)
-            object.Uninitialize();
-    }
     EXPECT_EQ(PyErr_Occurred(), nullptr);
 }
