@@ -13,7 +13,7 @@ class MethodCache
 private:
     friend class PythonSystem;
 
-    const void* type_ = nullptr; ///< compared only
+    const void* type_ = nullptr;  ///< compared only
     unsigned int versionTag_ = 0; ///< 0: nothing cached
     /// Borrowed: the type's dictionaries hold it while the version tag stands.
     PyObject* function_ = nullptr;

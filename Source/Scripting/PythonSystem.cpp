@@ -334,6 +334,26 @@ PyObject* PythonSystem::Invoke(PyObject* callable, PyObject** args, std::size_t 
     return result;
 }
 
+// Inline: it is the whole of a frame's call for a cached method.
+inline PyObject* PythonSystem::CachedMethod(const MethodCache& cache, PyObject* object)
+{
+    PyTypeObject* type = Py_TYPE(object);
+    // A changed type (or base) has a new version tag, or none (0) until it is next looked up.
+    if (cache.versionTag_ == 0 || type != cache.type_ || type->tp_version_tag != cache.versionTag_)
+        return nullptr;
+#if READS_INSTANCE_LAYOUT
+    if (cache.sharedKeys_ != nullptr)
+    {
+        // The object's attributes are still its values under the shared names, none of them the
+        // method's name: no name was added since.
+        const SharedKeysHead* keys = SharedKeysOf(type);
+        if (!HasInlineValues(object) || keys != cache.sharedKeys_ || keys->entryCount != cache.sharedKeyCount_)
+            return nullptr;
+    }
+#endif
+    return cache.function_;
+}
+
 PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg, MethodCache* cache)
 {
     PyObject* result = nullptr;
@@ -367,25 +387,6 @@ PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObjec
     }
     Py_DECREF(result);
     return nullptr;
-}
-
-PyObject* PythonSystem::CachedMethod(const MethodCache& cache, PyObject* object) const
-{
-    PyTypeObject* type = Py_TYPE(object);
-    // A changed type (or base) has a new version tag, or none (0) until it is next looked up.
-    if (cache.versionTag_ == 0 || type != cache.type_ || type->tp_version_tag != cache.versionTag_)
-        return nullptr;
-#if READS_INSTANCE_LAYOUT
-    if (cache.sharedKeys_ != nullptr)
-    {
-        // The object's attributes are still its values under the shared names, none of them the
-        // method's name: no name was added since.
-        const SharedKeysHead* keys = SharedKeysOf(type);
-        if (!HasInlineValues(object) || keys != cache.sharedKeys_ || keys->entryCount != cache.sharedKeyCount_)
-            return nullptr;
-    }
-#endif
-    return cache.function_;
 }
 
 PyObject* PythonSystem::FillMethodCache(MethodCache& cache, PyObject* object, PyObject* name) const

@@ -112,7 +112,7 @@ private:
     PyObject* InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg,
                            MethodCache* cache = nullptr);
     /// The cached function when it is still what `object`'s attribute gives, else null.
-    PyObject* CachedMethod(const MethodCache& cache, PyObject* object) const;
+    static PyObject* CachedMethod(const MethodCache& cache, PyObject* object);
     /// Fills `cache` when what `name` gives on `object` is a method of its type that the object does
     /// not shadow; returns that function (borrowed), or null for the plain lookup.
     PyObject* FillMethodCache(MethodCache& cache, PyObject* object, PyObject* name) const;
