@@ -3,6 +3,7 @@
 // which systems may use one another during start-up, and their update order every frame.
 #include "Core/ConfigFile.h"
 #include "Core/CoreEngine.h"
+#include "Core/Log.h"
 #include "Graphics/CylinderLight.h"
 #include "Graphics/DebugDraw.h"
 #include "Graphics/DirectionalLight.h"
@@ -23,6 +24,7 @@
 #include "Physics/PhysicsSystem.h"
 #include "Physics/TwoPointCollider.h"
 #include "Platform/Display.h"
+#include "Platform/Process.h"
 #include "Platform/VideoSession.h"
 #include "ScriptBinding/ScriptModuleConstants.h"
 #include "ScriptBinding/ScriptRegistration.h"
@@ -32,8 +34,33 @@
 #include "UI/KinectSelectingObject.h"
 #include "UI/UISystem.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+
+// Started elsewhere, every loader would report its own missing file and no line would say why.
+void ReportMissingAssetsFolder()
+{
+    std::error_code error;
+    if (std::filesystem::is_directory("Assets", error))
+        return;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    LogLine("ERROR: Could not find the folder Assets/ in the working directory %s: run the game from the folder "
+            "that holds Assets/ (as tools/run.sh does)",
+            error ? "(unknown)" : folder.c_str());
+}
+
+} // namespace
+
 int main()
 {
+    // Before anything else: Ctrl+C and SIGTERM end the game like its close box from here on.
+    InstallStopSignals();
+    // Every data path is relative to the working folder; without Assets/ nothing after this can say why.
+    ReportMissingAssetsFolder();
+
     // Step 1: the engine, with the settings (loaded when the file exists), the message
     // dispatcher and the resource manager.
     CoreEngine* engine = new CoreEngine();
@@ -54,7 +81,7 @@ int main()
         // No display: the reason is on stderr already; nothing can run without the window.
         engine->Shutdown();
         delete engine;
-        return 1;
+        return EXIT_STATUS_START_UP_FAILED;
     }
     windowSystem->SetCursorVisibility(false);
 
@@ -102,7 +129,7 @@ int main()
     {
         engine->Shutdown();
         delete engine;
-        return 1;
+        return EXIT_STATUS_START_UP_FAILED;
     }
 
     // Step 13: the UI effect prototypes, into the UI system the renderer holds.

@@ -1,5 +1,5 @@
 // The main thread's hand-over with the Kinect's capture thread, once a frame (Kinect::Update: the
-// frame's results copied in, smoothed points, camera and window size written back, under the lock),
+// frame's results copied in, the smoothed points written back, under the lock),
 // with the capture thread idle and with it processing replayed frames flat out, against a plain
 // unlocked copy of the same bytes. The busy case also reports its worst frame and both report
 // allocations per frame (the figure to see is zero).

@@ -102,8 +102,10 @@ private:
     std::unique_ptr<ObjectManager> manager_;
 };
 
-// The baselines: the same tests over the array, first hit by index.
-__attribute__((noinline)) int PlainCollidingWithType(const std::vector<PlainBody>& bodies, int id, int type)
+// The baselines: the same tests over the array, first hit by index. Aligned to a cache line, so their
+// speed does not shift with the layout of the engine code linked beside them (up to 1.4x otherwise).
+__attribute__((noinline, aligned(64))) int PlainCollidingWithType(const std::vector<PlainBody>& bodies, int id,
+                                                                  int type)
 {
     const PlainBody& self = bodies[static_cast<std::size_t>(id)];
     for (std::size_t i = 0; i < bodies.size(); ++i)
@@ -118,7 +120,7 @@ __attribute__((noinline)) int PlainCollidingWithType(const std::vector<PlainBody
     return -1;
 }
 
-__attribute__((noinline)) int PlainAtPoint(const std::vector<PlainBody>& bodies, float x, float z)
+__attribute__((noinline, aligned(64))) int PlainAtPoint(const std::vector<PlainBody>& bodies, float x, float z)
 {
     for (std::size_t i = 0; i < bodies.size(); ++i)
     {

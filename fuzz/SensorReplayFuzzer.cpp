@@ -37,18 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Check(!replay.connectionId.empty() && replay.connectionId.size() <= 63);
     uint32_t previous = 0;
-    for (const SensorReplay::Delivery& delivery : replay.deliveries)
+    uint32_t joints = 0;
+    for (const SensorReplay::Frame& frame : replay.frames)
     {
-        Check(delivery.first > previous && delivery.first <= delivery.last);
-        Check(delivery.frame < replay.frames.size());
-        previous = delivery.last;
+        Check(frame.first > previous && frame.first <= frame.last);
+        Check(frame.joints >= joints && frame.joints <= replay.joints.size());
+        for (uint8_t state : frame.states)
+            Check(state <= SKELETON_TRACKED);
+        previous = frame.last;
+        joints = frame.joints;
     }
-    for (size_t i = 1; i < replay.statuses.size(); ++i)
-        Check(replay.statuses[i - 1].at <= replay.statuses[i].at);
-    for (const SkeletonFrame& frame : replay.frames)
+    for (const SensorReplay::Joint& joint : replay.joints)
+        Check(joint.record < SKELETON_RECORD_COUNT && joint.joint < SKELETON_JOINT_COUNT);
+    for (size_t i = 0; i < replay.statuses.size(); ++i)
     {
-        for (const SkeletonRecord& record : frame.records)
-            Check(record.trackingState >= 0 && record.trackingState <= SKELETON_TRACKED);
+        const SensorReplay::Status& status = replay.statuses[i];
+        Check(status.idSize <= 63 && status.idBegin + status.idSize <= replay.ids.size());
+        if (i > 0)
+        {
+            const SensorReplay::Status& before = replay.statuses[i - 1];
+            Check(before.at < status.at || (before.at == status.at && before.line < status.line));
+        }
     }
 
     // Play the first frames: every delivery is a frame the reader made.
@@ -70,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool delivered = ready.IsSet();
         Check((sensor.GetNextSkeletonFrame(frame) >= 0) == delivered);
         Check(!ready.IsSet());
+        for (const SkeletonRecord& record : frame.records)
+            Check(record.trackingState >= 0 && record.trackingState <= SKELETON_TRACKED);
     }
     sensor.ReleaseSensor();
     return 0;

@@ -21,10 +21,11 @@ ALLOWED = {
     "Platform/Sensor": {"Platform"},
     # The body sensor reaches the input layer through its interface headers only (SENSOR_INTERFACE).
     "Input": {"Core", "Platform"},
+    # The sound system ends a start-up without sound output through the process services (PROCESS_END).
     "Sound": {"Core", "Platform/Audio"},
     "Objects": {"Core", "Platform"},
-    # Graphics components are game-object components; the camera follows the mouse and the renderer
-    # sizes itself to the window.
+    # Graphics components are game-object components; the camera follows the mouse, hands each render's
+    # view to the mouse and the body sensor, and the renderer sizes itself to the window.
     "Graphics": {"Core", "Platform", "Platform/Gpu", "Objects", "Input"},
     "Physics": {"Core", "Objects", "Graphics"},
     "Scripting": {"Core", "Platform", "Objects"},
@@ -37,10 +38,12 @@ ALLOWED = {
 # numbers as the engine does.
 PLATFORM_CORE = {"Core/Log.h", "Core/NumberText.h"}
 
+# How the process ends, with its statuses.
+PROCESS_END = "Platform/Process.h"
 # The sensor's interface: the runtime's calls, its events and the harmless default runtime.
 SENSOR_INTERFACE = {"Platform/Sensor/SensorRuntime.h", "Platform/Sensor/SensorEvent.h", "Platform/Sensor/NoSensor.h"}
 
-PLATFORM_HEADERS = re.compile(r"^(SDL[^/]*\.h|SDL2/|epoxy/|GL/|AL/|sndfile|ft2build\.h|freetype/|fontconfig/|stb_)")
+PLATFORM_HEADERS = re.compile(r"^(SDL[^/]*\.h|SDL2/|X11/|epoxy/|GL/|AL/|sndfile|ft2build\.h|freetype/|fontconfig/|stb_)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -65,6 +68,8 @@ def offence(source, target, target_folder):
     if is_platform(folder) and target_folder == "Core":
         return None if target in PLATFORM_CORE else "the platform layer uses only Core/Log.h and Core/NumberText.h"
     if folder == "Input" and target_folder == "Platform/Sensor" and target in SENSOR_INTERFACE:
+        return None
+    if folder == "Sound" and target == PROCESS_END:
         return None
     if folder not in ALLOWED:
         return "is in a folder the layer list does not know"

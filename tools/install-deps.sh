@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git
   # engine libraries
-  libtinyxml-dev libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev
+  libtinyxml-dev libsdl2-dev libx11-dev libepoxy-dev libopenal-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev libstb-dev python3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev pybind11-dev clang libclang-rt-14-dev

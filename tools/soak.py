@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The soak run behind tools/soak.sh: the real game on a copy of the sample Assets/, under its own
 Xvfb with OpenAL Soft's null output, driven by random real input from a seeded generator (pointer
-moves, presses of all three buttons, letters, arrows and Space, focus moving between the game and
-another window; never Escape). Once a second it samples the game's resident memory; the game's
-entry script is replaced by tools/soak_entry.py, which runs the sample's own script unchanged and
-logs the times between frames.
+moves, presses of all three buttons, letters, arrows and Space, Escape to the main menu and PLAY
+back to the scene, focus moving between the game and another window). Once a second it samples the
+game's resident memory; the game's entry script is replaced by tools/soak_entry.py, which runs the
+sample's own script unchanged and logs the times between frames.
 
 The run fails on: any ERROR or WARNING line or traceback, the game ending before the time is up or
 not ending cleanly when asked to, no frame for 5 seconds, resident memory growing by more than 5%
@@ -35,7 +35,8 @@ FRAME_TIME_LIMIT = 1.2
 KEYS = [chr(c) for c in range(ord("a"), ord("z") + 1)] + ["Left", "Right", "Up", "Down", "space"]
 SCREEN = (1024, 768)
 # The sample's main menu (Assets/Art/UI/MainMenu.xml), in parts of the screen: its Play button is
-# clicked first, so the whole run measures the scene; its Quit button is never clicked.
+# clicked first, so the run measures the scene; now and then Escape brings the menu back and Play
+# goes on with the scene, as a player would; its Quit button is never clicked.
 PLAY_BUTTON = (0.5, 0.5)
 QUIT_AREA = ((0.35, 0.57), (0.65, 0.73))
 
@@ -116,12 +117,16 @@ def click(env, button, rng):
     xdotool(env, "mouseup", button)
 
 
-def drive(env, game_window, other_window, rng, stop):
-    """Random real input until stop is set."""
+def play(env, game_window, rng):
     xdotool(env, "mousemove", "--window", game_window, str(int(PLAY_BUTTON[0] * SCREEN[0])),
             str(int(PLAY_BUTTON[1] * SCREEN[1])))
     time.sleep(0.5)
     click(env, "1", rng)
+
+
+def drive(env, game_window, other_window, rng, stop):
+    """Random real input until stop is set."""
+    play(env, game_window, rng)
     pointer = PLAY_BUTTON
     while not stop.is_set():
         action = rng.random()
@@ -134,11 +139,19 @@ def drive(env, game_window, other_window, rng, stop):
             over_quit = left <= pointer[0] <= right and top <= pointer[1] <= bottom
             buttons = (2, 3) if over_quit else (1, 2, 3)
             click(env, str(rng.choice(buttons)), rng)
-        elif action < 0.95:
+        elif action < 0.93:
             key = rng.choice(KEYS)
             xdotool(env, "keydown", key)
             time.sleep(rng.uniform(0.03, 0.2))
             xdotool(env, "keyup", key)
+        elif action < 0.95:
+            # Back to the main menu for a moment, and on with the scene.
+            xdotool(env, "keydown", "Escape")
+            time.sleep(rng.uniform(0.05, 0.15))
+            xdotool(env, "keyup", "Escape")
+            time.sleep(rng.uniform(0.3, 1.5))
+            play(env, game_window, rng)
+            pointer = PLAY_BUTTON
         else:
             xdotool(env, "windowfocus", rng.choice((game_window, game_window, other_window)))
         time.sleep(rng.uniform(0.02, 0.12))

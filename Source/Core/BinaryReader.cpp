@@ -19,7 +19,7 @@ uint64_t LittleEndian(const uint8_t* bytes, unsigned count)
 constexpr uint64_t MAX_FILE_SIZE = 0xFFFFFFFFull;
 } // namespace
 
-BinaryReader::BinaryReader(const char* path) : fileName_(path)
+BinaryReader::BinaryReader(const char* path) : fileName_(NativePath(SafeCStr(path)).c_str())
 {
     writing = 0;
     bool loaded = false;

@@ -89,13 +89,17 @@ ConfigFile::~ConfigFile() = default;
 
 void ConfigFile::Load()
 {
-    XMLReader reader(SafeCStr(path_));
+    XMLReader reader(SafeCStr(path_), false);
     if (!reader.HasDocument())
     {
         // Keep the broken file for the user instead of letting the next Save overwrite it.
         const String bad = path_ + String(".bad");
-        if (!RenameFile(SafeCStr(path_), SafeCStr(bad)))
-            LogLine("WARNING: Could not rename the settings file: %s, it will be replaced", SafeCStr(path_));
+        if (RenameFile(SafeCStr(path_), SafeCStr(bad)))
+            LogLine("WARNING: Could not read the settings file: %s, kept it as config.xml.bad, using the defaults",
+                    SafeCStr(path_));
+        else
+            LogLine("WARNING: Could not read the settings file: %s, using the defaults; it will be replaced",
+                    SafeCStr(path_));
         return;
     }
     if (!reader.GoToFirstChild())

@@ -12,7 +12,7 @@ DirectoryListing ListDirectory(const char* folder)
     // An empty name would otherwise become the pattern "/*" and list the file system's root.
     if (!folder || folder[0] == '\0' || !ListFolder(folder, entries))
     {
-        LogLine("ERROR: Could not find %s", SafeCStr(folder));
+        LogLine("ERROR: Could not find %s", NativePath(SafeCStr(folder)).c_str());
         return listing;
     }
     listing.names.reserve(entries.size());

@@ -59,8 +59,8 @@ bool LoadDocument(TiXmlDocument& document, const char* path)
 }
 } // namespace
 
-XMLReader::XMLReader(const char* path)
-    : document_(std::make_unique<TiXmlDocument>()), fileName_(path)
+XMLReader::XMLReader(const char* path, bool reportFailure)
+    : document_(std::make_unique<TiXmlDocument>()), fileName_(NativePath(SafeCStr(path)).c_str())
 {
     writing = 0;
     const bool loaded = LoadDocument(*document_, path);
@@ -69,7 +69,8 @@ XMLReader::XMLReader(const char* path)
     if (!root)
     {
         document_->Clear();
-        LogLine("ERROR: Could Not Open File: %s", SafeCStr(fileName_));
+        if (reportFailure)
+            LogLine("ERROR: Could Not Open File: %s", SafeCStr(fileName_));
         return;
     }
     current_ = root;

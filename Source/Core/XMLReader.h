@@ -16,8 +16,9 @@ class XMLReader : public BaseSerializer
 public:
     /// Loads the file at once and stands on its root element. A file that cannot be opened
     /// (missing, not a regular file), is empty, is not well-formed XML or holds no element gives
-    /// "ERROR: Could Not Open File: <path>" and no current element.
-    explicit XMLReader(const char* path);
+    /// "ERROR: Could Not Open File: <path>" and no current element; with `reportFailure` false the
+    /// caller writes its own line instead.
+    explicit XMLReader(const char* path, bool reportFailure = true);
     ~XMLReader() override;
 
     XMLReader(const XMLReader&) = delete;

@@ -1,5 +1,6 @@
 #include "Graphics/Camera.h"
 
+#include "Input/Kinect.h"
 #include "Input/Mouse.h"
 
 #include <algorithm>
@@ -86,6 +87,10 @@ void Camera::SetRenderedFrame(const Matrix& inverseViewProjection)
     rendered_ = true;
     if (g_Mouse != nullptr)
         g_Mouse->SetGroundProjection(renderedInverse_, renderedEye_);
+    // At once, not at the next input update: a frame the capture thread processes meanwhile would
+    // project the hands with the render before.
+    if (g_Kinect != nullptr)
+        g_Kinect->SetGroundProjection({true, renderedInverse_, renderedEye_});
 }
 
 void Camera::GetView(Matrix& out) const

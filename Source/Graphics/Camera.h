@@ -31,8 +31,8 @@ public:
     void InterpolateCamPos(float x, float y, float z, float t);
 
     /// Called by the renderer when it renders: keeps the frame's inverse view-projection together
-    /// with the eye it was built from, and hands the same pair to the mouse, so later ground and edge
-    /// queries never mix one frame's matrix with another frame's eye.
+    /// with the eye it was built from, and hands the same pair to the mouse and the body sensor, so
+    /// later ground and edge queries never mix one frame's matrix with another frame's eye.
     void SetRenderedFrame(const Matrix& inverseViewProjection);
     /// The view matrix of the current eye, look-at point and up vector.
     void GetView(Matrix& out) const;

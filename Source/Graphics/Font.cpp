@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/String.h"
+#include "Platform/Files.h"
 #include "Platform/Gpu/FontAtlas.h"
 #include "Platform/Gpu/FontFaces.h"
 
@@ -18,7 +19,7 @@ bool Font::AddPrivateFontFile(const char* path)
     std::string error;
     if (FontFaces::AddPrivateFontFile(path, error))
         return true;
-    LogLine("WARNING: Could not add font file: %s, a system font stands in", SafeCStr(path));
+    LogLine("WARNING: Could not add font file: %s, a system font stands in", NativePath(SafeCStr(path)).c_str());
     return false;
 }
 

@@ -38,7 +38,7 @@ struct EffectEntry
     const char* file;
     const char* technique;
     unsigned frameValues;
-    const char* parameters[20];
+    const char* parameters[21];
 };
 
 // Techniques, the values set once per frame and the parameters each effect caches, in the order
@@ -76,7 +76,8 @@ constexpr EffectEntry EFFECTS[] = {
       "gDynamicEmissiveColor",
       "gTime",
       "gHDR",
-      "gDynamicDiffuseColor"}},
+      "gDynamicDiffuseColor",
+      "gKeepSeeThrough"}},
     {FramePipeline::LINE_FILE, "Line", FRAME_VIEW_PROJECTION, {"gViewProj", "gTime"}},
     {FramePipeline::POST_FILE,
      "Post",
@@ -231,6 +232,7 @@ void FramePipeline::LoadShaders()
     handles_.postAlpha = post.FindHandle("AlphaModifier");
     handles_.postScene = post.FindHandle("gSpecular");
     handles_.postBloom = post.FindHandle("gPostBuffer0");
+    handles_.keepSeeThrough = Effect(EffectId::Composite).FindHandle("gKeepSeeThrough");
 }
 
 void FramePipeline::ReleaseShaders()
@@ -407,9 +409,16 @@ void FramePipeline::CompositePass()
         }
         else
         {
-            if (pass == COMPOSITE_GROUND_SHIELDS_ALPHA && ground != nullptr)
+            const bool first = pass == COMPOSITE_GROUND_SHIELDS_ALPHA;
+            if (first && ground != nullptr)
+            {
+                // The ground has no later draw: its see-through pixels are blended here.
+                const float keep = 1.0f, drop = 0.0f;
+                effect.SetFloat(handles_.keepSeeThrough, &keep);
                 DrawVisible(effect, *ground);
-            DrawShields(effect);
+                effect.SetFloat(handles_.keepSeeThrough, &drop);
+            }
+            DrawShields(effect, !first);
             DrawVisibleList(effect, graphics_.GetAlphaList());
         }
         effect.EndPass();
@@ -484,10 +493,15 @@ void FramePipeline::DrawVisibleList(ShaderEffect& effect, const std::vector<Grap
         DrawVisible(effect, *component);
 }
 
-void FramePipeline::DrawShields(ShaderEffect& effect)
+void FramePipeline::DrawShields(ShaderEffect& effect, bool again)
 {
     for (GraphicsShield* shield : graphics_.GetShields())
-        shield->Draw(effect, device_, graphics_.GetView());
+    {
+        if (again)
+            shield->DrawAgain(effect, device_, graphics_.GetView());
+        else
+            shield->Draw(effect, device_, graphics_.GetView());
+    }
 }
 
 void FramePipeline::DrawSprites(ShaderEffect& effect)

@@ -63,6 +63,7 @@ public:
         COMPOSITE_GROUND_SHIELDS_ALPHA,
         COMPOSITE_SPRITES,
         COMPOSITE_OPAQUE,
+        COMPOSITE_SHIELDS_ALPHA_AGAIN, ///< and every later pass
     };
     enum PostPass : unsigned
     {
@@ -136,7 +137,8 @@ private:
 
     void DrawVisible(ShaderEffect& effect, GraphicsVisible& component);
     void DrawVisibleList(ShaderEffect& effect, const std::vector<GraphicsVisible*>& list);
-    void DrawShields(ShaderEffect& effect);
+    /// again: the shells where this frame's first draw put them.
+    void DrawShields(ShaderEffect& effect, bool again);
     void DrawSprites(ShaderEffect& effect);
     void DrawDirectionalLights(ShaderEffect& effect);
     void DrawPointLights(ShaderEffect& effect, double dt);
@@ -177,6 +179,7 @@ private:
         EffectHandle postAlpha = NULL_EFFECT_HANDLE;
         EffectHandle postScene = NULL_EFFECT_HANDLE;
         EffectHandle postBloom = NULL_EFFECT_HANDLE;
+        EffectHandle keepSeeThrough = NULL_EFFECT_HANDLE;
     };
     DrawHandles handles_;
     bool created_ = false;

@@ -33,7 +33,10 @@ class GraphicsShield
 {
 public:
     virtual ~GraphicsShield() = default;
+    /// The frame's first draw: the animation advances.
     virtual void Draw(ShaderEffect& effect, RenderDevice& device, const Matrix& view) = 0;
+    /// Later draws of the same frame: the shells as the first draw placed them.
+    virtual void DrawAgain(ShaderEffect& effect, RenderDevice& device, const Matrix& view) = 0;
 };
 
 /// A sprite of the composite pass, drawn as the screen quad.

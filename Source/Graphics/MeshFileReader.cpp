@@ -4,7 +4,9 @@
 #include "Core/Log.h"
 #include "Platform/Files.h"
 
+#include <algorithm>
 #include <bit>
+#include <new>
 #include <vector>
 
 namespace
@@ -50,8 +52,9 @@ private:
 };
 
 // Leaves the cursor after the mesh chunk's header; false when there is none. A chunk size below
-// 8, or one that cannot be read, ends the search: stepping by it would go backwards forever.
-bool FindMeshChunk(ByteCursor& cursor)
+// 8, or one that cannot be read, ends the search: stepping by it would go backwards forever. A
+// mesh chunk whose size the file lacks counts as cut.
+bool FindMeshChunk(ByteCursor& cursor, bool& truncated)
 {
     uint32_t tag = 0;
     while (cursor.Read(tag))
@@ -59,7 +62,10 @@ bool FindMeshChunk(ByteCursor& cursor)
         uint32_t chunkSize = 0;
         const bool sized = cursor.Read(chunkSize);
         if (tag == MeshFileReader::MESH_TAG)
+        {
+            truncated = !sized;
             return true;
+        }
         if (!sized || chunkSize < 8)
             return false;
         // A chunk reaching past the end is not skipped: the search goes on inside its payload.
@@ -70,46 +76,52 @@ bool FindMeshChunk(ByteCursor& cursor)
     return false;
 }
 
-// A count as the file stores it, taken as signed; false when negative or too large. The count's
-// data may run past the end of the file (zeros stand in for it) by at most what is left of the
-// file again: a few bytes must not make the reader allocate and zero gigabytes.
-bool ReadCount(ByteCursor& cursor, uint32_t& count, size_t elementBytes, size_t missingAllowed)
+// A count as the file stores it, taken as signed; false when negative or past the cap. A file
+// ending before the count gives 0.
+bool ReadCount(ByteCursor& cursor, uint32_t& count, uint32_t cap)
 {
     uint32_t value = 0;
-    cursor.Read(value); // a file ending before the count gives 0
-    if (static_cast<int32_t>(value) < 0 || value > MeshFileReader::MAX_MESH_ELEMENTS)
-        return false;
-    const uint64_t left = cursor.Size() - cursor.Position();
-    if (uint64_t(value) * elementBytes > left * (1 + missingAllowed))
+    cursor.Read(value);
+    if (static_cast<int32_t>(value) < 0 || value > cap)
         return false;
     count = value;
     return true;
 }
-} // namespace
 
-bool MeshFileReader::Parse(const uint8_t* bytes, size_t size, MeshGeometry& geometry)
+static_assert(uint64_t(MeshFileReader::MAX_MESH_ELEMENTS) * sizeof(MeshVertex) <= UINT32_MAX,
+              "the largest vertex buffer fits the device's 32-bit sizes");
+
+bool ParseMesh(ByteCursor& cursor, MeshGeometry& read, bool& truncated, uint32_t cap)
 {
-    geometry = MeshGeometry();
-    ByteCursor cursor(bytes, size);
     cursor.Skip(); // the file header, unread
     cursor.Skip();
-    if (!FindMeshChunk(cursor))
+    if (!FindMeshChunk(cursor, truncated))
         return false;
+    const size_t payload = cursor.Position();
     cursor.Skip(); // the payload's first value, unread
 
-    // Indices the file lacks would be zeros, then read a vertex count of 0 and be refused below
-    // anyway: refuse them before allocating.
     uint32_t indexCount = 0;
-    if (!ReadCount(cursor, indexCount, sizeof(uint32_t), 0))
+    if (!ReadCount(cursor, indexCount, cap))
         return false;
-    MeshGeometry read;
     read.indices.assign(indexCount, 0);
+    uint32_t highest = 0;
     for (uint32_t& index : read.indices)
+    {
         cursor.Read(index);
+        highest = std::max(highest, index);
+    }
 
+    const size_t vertexCountAt = cursor.Position();
     uint32_t vertexCount = 0;
-    if (!ReadCount(cursor, vertexCount, sizeof(MeshVertex), 1))
+    if (!ReadCount(cursor, vertexCount, cap))
         return false;
+    if (cursor.Position() == vertexCountAt && indexCount != 0)
+    {
+        // The file ends before its vertex count: zero vertices, as many as the indices name.
+        if (highest >= cap)
+            return false;
+        vertexCount = highest + 1;
+    }
     for (uint32_t index : read.indices)
     {
         if (index >= vertexCount)
@@ -121,7 +133,34 @@ bool MeshFileReader::Parse(const uint8_t* bytes, size_t size, MeshGeometry& geom
         for (float* component : {&v.x, &v.y, &v.z, &v.nx, &v.ny, &v.nz, &v.u, &v.v})
             cursor.Read(*component);
     }
+    // Every value present ends where the counts say the data does.
+    const uint64_t end = uint64_t(payload) + 12 + uint64_t(indexCount) * 4 + uint64_t(vertexCount) * sizeof(MeshVertex);
+    truncated = truncated || end > cursor.Size();
+    return true;
+}
+} // namespace
+
+bool MeshFileReader::Parse(const uint8_t* bytes, size_t size, MeshGeometry& geometry, bool* truncated,
+                           uint32_t maxElements)
+{
+    geometry = MeshGeometry();
+    ByteCursor cursor(bytes, size);
+    MeshGeometry read;
+    bool cut = false;
+    bool ok = false;
+    try
+    {
+        ok = ParseMesh(cursor, read, cut, std::min(maxElements, MAX_MESH_ELEMENTS));
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false; // counts within the cap that this process cannot hold
+    }
+    if (!ok)
+        return false;
     geometry = std::move(read);
+    if (truncated != nullptr)
+        *truncated = cut;
     return true;
 }
 
@@ -136,10 +175,13 @@ bool MeshFileReader::ReadFile(const char* path, MeshGeometry& geometry)
     // The reader has already reported a file it could not open: one line per fault.
     if (bytes.empty() && !IsRegularFile(path))
         return false;
-    if (!Parse(bytes.data(), bytes.size(), geometry))
+    bool truncated = false;
+    if (!Parse(bytes.data(), bytes.size(), geometry, &truncated))
     {
-        LogLine("WARNING: Bad mesh file: %s", SafeCStr(path));
+        LogLine("WARNING: Bad mesh file: %s", NativePath(SafeCStr(path)).c_str());
         return false;
     }
+    if (truncated)
+        LogLine("WARNING: Mesh file ends early, missing values are 0: %s", NativePath(SafeCStr(path)).c_str());
     return true;
 }

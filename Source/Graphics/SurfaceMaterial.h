@@ -118,9 +118,10 @@ void SurfaceMaterial::SetParameters(Effect& effect, RenderDevice& device, const 
         effect.SetValue("AlphaModifier", &alphaModifier_, 4);
         effect.SetValue("gTiling", &tiling_, 8);
         effect.SetValue("gSpecularColor", &specularColor_, 12);
-        // A shield leaves the previous draw's colour.
-        if (kind_ == SurfaceKind::Visible)
-            effect.SetValue("gDynamicEmissiveColor", &dynamicEmissiveColor_, 12);
+        // A shield has no dynamic emissive layer: it sets zero, so the composite's term does not pick
+        // up the colour and texture the previous draw left.
+        const Vector3d none{0.0f, 0.0f, 0.0f};
+        effect.SetValue("gDynamicEmissiveColor", kind_ == SurfaceKind::Visible ? &dynamicEmissiveColor_ : &none, 12);
     }
     if (which == SurfaceParameters::Values)
         return;

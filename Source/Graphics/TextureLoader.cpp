@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Graphics/Texture.h"
+#include "Platform/Files.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Platform/Gpu/OGLTextureImage.h"
 
@@ -34,7 +35,7 @@ bool LoadTextureFile(const char* path, OGLTexture& texture, RenderDevice*, Textu
     std::string reason;
     if (!LoadTextureImage(path, texture, info, reason))
     {
-        LogLine("ERROR: Could not load Texture: %s", path);
+        LogLine("ERROR: Could not load Texture: %s", NativePath(path).c_str());
         return false;
     }
     return true;

@@ -47,6 +47,11 @@ void VisibleShield::Draw(ShaderEffect& effect, RenderDevice& device, const Matri
     DrawShells(effect, device, view);
 }
 
+void VisibleShield::DrawAgain(ShaderEffect& effect, RenderDevice& device, const Matrix& view)
+{
+    DrawShells(effect, device, view, false);
+}
+
 float VisibleShieldGetMaxOffset(int id)
 {
     VisibleShield* shield = FindShield(id);

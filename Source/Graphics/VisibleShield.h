@@ -25,8 +25,12 @@ public:
     void Uninitialize() override;
 
     void Draw(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override;
-    /// Draw on any effect with ShaderEffect's setters (tests record the calls).
-    template<class Effect> void DrawShells(Effect& effect, RenderDevice& device, const Matrix& view);
+    /// The shells at the time the frame's Draw reached: the composite draws shields twice a frame.
+    void DrawAgain(ShaderEffect& effect, RenderDevice& device, const Matrix& view) override;
+    /// Draw (or, advance false, DrawAgain) on any effect with ShaderEffect's setters (tests record
+    /// the calls).
+    template<class Effect>
+    void DrawShells(Effect& effect, RenderDevice& device, const Matrix& view, bool advance = true);
 
     float GetMaxOffset() const { return maxOffset_; }
     void SetMaxOffset(float value) { maxOffset_ = value; }
@@ -61,14 +65,15 @@ private:
 };
 
 template<class Effect>
-void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matrix& view)
+void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matrix& view, bool advance)
 {
     material_.SetParameters(effect, device, MatrixIdentity(), view, SurfaceParameters::Values);
     // Negative counts wrap far above the limit.
     const unsigned count = static_cast<unsigned>(shellCount_);
     if (count > MAX_SHELLS)
         return;
-    time_ += DRAW_STEP;
+    if (advance)
+        time_ += DRAW_STEP;
     if (count == 0)
         return;
     const float step = (maxOffset_ - minOffset_) / static_cast<float>(count);

@@ -44,7 +44,7 @@ void InputSystem::Initialize()
 void InputSystem::PostInitialize()
 {
     kinect_.ReleaseSensor();
-    ShowKinectTheView();
+    ShowKinectTheWindowSize();
     kinect_.StartSensor();
 }
 
@@ -52,17 +52,17 @@ void InputSystem::Update(double dt)
 {
     keyboard_.Update();
     mouse_.Update();
-    ShowKinectTheView();
+    // Before a synchronous sensor's frame is processed in BeginFrame.
+    ShowKinectTheWindowSize();
     kinect_.BeginFrame();
     if (!kinect_.IsKinected())
         return;
-    kinect_.DrawDebugSkeleton();
     kinect_.Update(dt);
+    kinect_.DrawDebugSkeleton();
 }
 
-void InputSystem::ShowKinectTheView()
+void InputSystem::ShowKinectTheWindowSize()
 {
-    kinect_.SetGroundProjection(mouse_.GetGroundProjection());
     if (g_WindowSystem != nullptr)
         kinect_.SetWindowSize(g_WindowSystem->GetWidth(), g_WindowSystem->GetHeight());
 }

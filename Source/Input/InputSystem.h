@@ -26,8 +26,8 @@ public:
     void Initialize() override;
     /// Starts the body sensor.
     void PostInitialize() override;
-    /// The keyboard's, then the mouse's frame step, then the body sensor's frame: its due reports
-    /// always, its debug skeleton and update while it is active.
+    /// The keyboard's, then the mouse's frame step, then the body sensor's frame: the client size and
+    /// its due frame and reports always, its update and then its debug skeleton while it is active.
     void Update(double dt) override;
 
     /// The payload is the record's handle as a long; any other payload is ignored.
@@ -42,8 +42,9 @@ public:
     uint32_t GetRawInputCapacity() const { return rawInputCapacity_; }
 
 private:
-    /// The last render's camera and the client size, for the Kinect's next hand-over.
-    void ShowKinectTheView();
+    /// The client size, for the frames the Kinect processes from now on (the renderer hands it each
+    /// render's camera).
+    void ShowKinectTheWindowSize();
 
     RawInputDevice devices_[2] = {{HID_USAGE_PAGE_GENERIC, HID_USAGE_KEYBOARD, 0},
                                   {HID_USAGE_PAGE_GENERIC, HID_USAGE_MOUSE, 0}};

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Process.h"
 #include "Platform/Sensor/NoSensor.h"
 #include "Platform/Sensor/SensorEvent.h"
 
@@ -54,16 +55,10 @@ Vector3 Blend(const Vector3& a, const Vector3& b)
     return Scale(Add(a, Scale(b, 3.0f)), 0.25f);
 }
 
-void ExitProcess(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 } // namespace
 
 Kinect::Kinect(std::unique_ptr<SensorRuntime> runtime)
-    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(ExitProcess)
+    : runtime_(runtime != nullptr ? std::move(runtime) : std::make_unique<NoSensor>()), exit_(EndProcess)
 {
     g_Kinect = this;
     RegisterStatusCallback();
@@ -122,12 +117,6 @@ void Kinect::StartSensor()
         return;
     // Steps 9 to 11: a synchronous sensor's frames are processed by BeginFrame instead of a thread.
     stopEvent_ = std::make_unique<SensorEvent>(SensorEvent::Reset::Auto);
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        view_.projection = projection_;
-        view_.width = width_;
-        view_.height = height_;
-    }
     if (!runtime_->IsSynchronous())
         thread_ = std::thread(&Kinect::ThreadProc, this);
     active_ = true;
@@ -199,9 +188,6 @@ void Kinect::Update(double dt)
         view_.smoothedLeft[slot] = smoothedLeft_[slot];
         view_.smoothedRight[slot] = smoothedRight_[slot];
     }
-    view_.projection = projection_;
-    view_.width = width_;
-    view_.height = height_;
 }
 
 void Kinect::DrawDebugSkeleton()
@@ -224,10 +210,18 @@ void Kinect::DrawDebugSkeleton()
     }
 }
 
+void Kinect::SetGroundProjection(const GroundProjection& projection)
+{
+    projection_ = projection;
+    std::lock_guard<std::mutex> guard(lock_);
+    view_.projection = projection;
+}
+
 void Kinect::SetWindowSize(unsigned width, unsigned height)
 {
-    width_ = width;
-    height_ = height;
+    std::lock_guard<std::mutex> guard(lock_);
+    view_.width = width;
+    view_.height = height;
 }
 
 void Kinect::ProcessSkeletonFrame()

@@ -73,14 +73,16 @@ public:
     /// queued status reports. A connection, or the loss of our own sensor, ends the process.
     void BeginFrame();
     /// While active: the key states' frame step, the hand-over with the capture thread (the frame's
-    /// results in, the smoothed points, camera and window size out), then the smoothing with dt.
+    /// results in, the smoothed points out), then the smoothing with dt.
     void Update(double dt);
-    /// Player 1's bones in green, player 2's in red, on the ground, while the renderer draws debug lines.
+    /// Player 1's bones in green, player 2's in red, on the ground, while the renderer draws debug lines:
+    /// the last Update's snapshot.
     void DrawDebugSkeleton();
 
-    /// Main thread, before Update: the camera of the last render and the client size, handed to the
-    /// capture thread in Update.
-    void SetGroundProjection(const GroundProjection& projection) { projection_ = projection; }
+    /// Main thread: the camera of each render (from the renderer) and the client size (each input
+    /// update), handed to the capture thread at once, so every frame processed after them projects
+    /// its hands as the mouse does.
+    void SetGroundProjection(const GroundProjection& projection);
     void SetWindowSize(unsigned width, unsigned height);
 
     /// Capture thread (or BeginFrame with a synchronous sensor): one skeleton frame, under the lock.
@@ -167,8 +169,6 @@ private:
     Vector3 smoothedRight_[KinectFrameResults::SLOTS]{};
     Vector3 smoothedLeft_[KinectFrameResults::SLOTS]{};
     GroundProjection projection_;
-    unsigned width_ = 0;
-    unsigned height_ = 0;
 
     // Shared with the capture thread under lock_.
     mutable std::mutex lock_;

@@ -32,7 +32,7 @@ public:
     /// (0, 0, 0).
     void SetGroundProjection(const Matrix& inverseViewProjection, const Vector4& eye);
 
-    /// The pair last given by SetGroundProjection; the body sensor projects its hands with it too.
+    /// The pair last given by SetGroundProjection.
     const GroundProjection& GetGroundProjection() const { return projection_; }
 
     float GetX() const { return x_; }

@@ -32,8 +32,6 @@ public:
         velocityX_ = vx;
         velocityZ_ = vz;
     }
-    void SetCollisionRadius(float radius) { collisionRadius_ = radius; }
-    void SetViewRadius(float radius) { viewRadius_ = radius; }
 
     float GetCollisionRadius() const { return collisionRadius_; }
     float GetVelocityX() const { return velocityX_; }
@@ -50,6 +48,11 @@ protected:
     void ResetCopy() override;
 
 private:
+    // The radii change only through the physics system, which keeps a copy of the collision radius.
+    friend class PhysicsSystem;
+    void SetCollisionRadius(float radius) { collisionRadius_ = radius; }
+    void SetViewRadius(float radius) { viewRadius_ = radius; }
+
     void Sway(double dt, float visibleWidth);
 
     float collisionRadius_ = 0.0f;

@@ -43,10 +43,10 @@ float DistanceSquared(const Vector3d& a, const Vector3d& b)
     return dx * dx + dz * dz;
 }
 
-/// (r + other's collision radius)² > d²: false for any NaN.
-bool Reaches(float radius, const PhysicsObject& other, float distanceSquared)
+/// (r + the other's collision radius)² > d²: false for any NaN.
+bool Reaches(float radius, float otherRadius, float distanceSquared)
 {
-    const float r = radius + other.GetCollisionRadius();
+    const float r = radius + otherRadius;
     return r * r > distanceSquared;
 }
 } // namespace
@@ -68,34 +68,37 @@ void PhysicsSystem::Update(double)
 {
     if (!host_->IsDebugDrawing())
         return;
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t a = 0; a < count; ++a)
     {
-        const ObjectEntry& entryA = objects_[a];
-        if (entryA.object == nullptr)
+        const Body& bodyA = bodies_[a];
+        if (bodyA.position == nullptr)
             continue;
+        const float viewA = objects_[a]->GetViewRadius();
         bool colliding = false;
         bool seen = false;
         for (std::size_t b = 0; b < count && !(colliding && seen); ++b)
         {
-            const ObjectEntry& entryB = objects_[b];
-            if (b == a || entryB.object == nullptr)
+            const Body& bodyB = bodies_[b];
+            if (b == a || bodyB.position == nullptr)
                 continue;
-            const float d2 = DistanceSquared(*entryA.position, *entryB.position);
-            colliding = colliding || Reaches(entryA.object->GetCollisionRadius(), *entryB.object, d2);
-            seen = seen || Reaches(entryA.object->GetViewRadius(), *entryB.object, d2);
+            const float d2 = DistanceSquared(*bodyA.position, *bodyB.position);
+            colliding = colliding || Reaches(bodyA.collisionRadius, bodyB.collisionRadius, d2);
+            seen = seen || Reaches(viewA, bodyB.collisionRadius, d2);
         }
-        const Vector3d& p = *entryA.position;
+        const Vector3d& p = *bodyA.position;
         const Vector4 centre{p.x, p.y, p.z, 1.0f};
-        host_->AddDebugCircle(entryA.object->GetCollisionRadius(), colliding ? RED : BLUE, centre);
-        host_->AddDebugCircle(entryA.object->GetViewRadius(), seen ? MAGENTA : GREEN, centre);
+        host_->AddDebugCircle(bodyA.collisionRadius, colliding ? RED : BLUE, centre);
+        host_->AddDebugCircle(viewA, seen ? MAGENTA : GREEN, centre);
     }
 }
 
 void PhysicsSystem::RegisterObject(PhysicsObject* object, int id)
 {
-    if (object != nullptr && object->GetOwner() != nullptr)
-        Register(objects_, ObjectEntry{object, &object->GetOwner()->GetPosition()}, id);
+    if (object == nullptr || object->GetOwner() == nullptr)
+        return;
+    Register(objects_, object, id);
+    Register(bodies_, Body{&object->GetOwner()->GetPosition(), object->GetCollisionRadius(), object->GetType()}, id);
 }
 
 void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
@@ -106,8 +109,11 @@ void PhysicsSystem::RegisterCollider(TwoPointCollider* collider, int id)
 void PhysicsSystem::RemoveObject(const PhysicsObject* object, int id)
 {
     const std::size_t index = IndexOf(objects_, id);
-    if (index < objects_.size() && object != nullptr && objects_[index].object == object)
-        objects_[index] = ObjectEntry{};
+    if (index < objects_.size() && object != nullptr && objects_[index] == object)
+    {
+        objects_[index] = nullptr;
+        bodies_[index] = Body{};
+    }
 }
 
 void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
@@ -120,7 +126,7 @@ void PhysicsSystem::RemoveCollider(const TwoPointCollider* collider, int id)
 PhysicsObject* PhysicsSystem::Find(int id) const
 {
     const std::size_t index = IndexOf(objects_, id);
-    return index < objects_.size() ? objects_[index].object : nullptr;
+    return index < objects_.size() ? objects_[index] : nullptr;
 }
 
 float PhysicsSystem::GetVelocityX(int id) const
@@ -169,14 +175,14 @@ bool PhysicsSystem::IsCollidingWithTP(int c, int o) const
 int PhysicsSystem::ObjectCollidingAtPoint(float x, float, float z) const
 {
     const Vector3d point{x, 0.0f, z};
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry& entry = objects_[i];
-        if (entry.object == nullptr)
+        const Body& body = bodies_[i];
+        if (body.position == nullptr)
             continue;
-        const float r = entry.object->GetCollisionRadius();
-        if (r * r > DistanceSquared(*entry.position, point))
+        const float r = body.collisionRadius;
+        if (r * r > DistanceSquared(*body.position, point))
             return static_cast<int>(i);
     }
     return NO_OBJECT;
@@ -208,17 +214,20 @@ void PhysicsSystem::SetViewRadius(int id, float radius)
 void PhysicsSystem::SetCollisionRadius(int id, float radius)
 {
     if (PhysicsObject* object = Find(id))
+    {
         object->SetCollisionRadius(radius);
+        bodies_[static_cast<std::size_t>(id)].collisionRadius = radius;
+    }
 }
 
 void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 {
     out.clear();
-    const std::size_t count = objects_.size();
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const PhysicsObject* object = objects_[i].object;
-        if (object != nullptr && (object->GetType() & mask) == mask)
+        const Body& body = bodies_[i];
+        if (body.position != nullptr && (body.type & mask) == mask)
             out.push_back(static_cast<int>(i));
     }
 }
@@ -226,13 +235,13 @@ void PhysicsSystem::GetIDList(int mask, std::vector<int>& out) const
 int PhysicsSystem::FirstOfType(int id, int type, float radius) const
 {
     const auto self = static_cast<std::size_t>(id);
-    const Vector3d& centre = *objects_[self].position;
-    const std::size_t count = objects_.size();
+    const Vector3d centre = *bodies_[self].position;
+    const std::size_t count = bodies_.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry& other = objects_[i];
-        if (other.object != nullptr && i != self && other.object->GetType() == type &&
-            Reaches(radius, *other.object, DistanceSquared(centre, *other.position)))
+        const Body& other = bodies_[i];
+        if (other.position != nullptr && i != self && other.type == type &&
+            Reaches(radius, other.collisionRadius, DistanceSquared(centre, *other.position)))
             return static_cast<int>(i);
     }
     return NO_OBJECT;
@@ -244,9 +253,9 @@ bool PhysicsSystem::Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() c
     const PhysicsObject* objectB = Find(b);
     if (objectA == nullptr || objectB == nullptr)
         return false;
-    const float d2 = DistanceSquared(*objects_[static_cast<std::size_t>(a)].position,
-                                     *objects_[static_cast<std::size_t>(b)].position);
-    return Reaches((objectA->*radiusOfA)(), *objectB, d2);
+    const float d2 =
+        DistanceSquared(*bodies_[static_cast<std::size_t>(a)].position, *bodies_[static_cast<std::size_t>(b)].position);
+    return Reaches((objectA->*radiusOfA)(), objectB->GetCollisionRadius(), d2);
 }
 
 PhysicsHost& PhysicsSystem::EngineHost()

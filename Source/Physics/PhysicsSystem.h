@@ -79,11 +79,15 @@ public:
     static PhysicsHost& EngineHost();
 
 private:
-    /// A registered object with its owner's position, so a scan reads both without a hop between.
-    struct ObjectEntry
+    /// What the scans test of registered object i, beside objects_[i]: its owner's position (null while
+    /// the entry is empty) and copies of its collision radius and Type, so a scan leaves this array
+    /// only for the position. Type never changes after creation and the radii only through this
+    /// system's setters, which write both copies.
+    struct Body
     {
-        PhysicsObject* object = nullptr;
         const Vector3d* position = nullptr;
+        float collisionRadius = 0.0f;
+        int type = 0;
     };
 
     PhysicsObject* Find(int id) const;
@@ -94,7 +98,9 @@ private:
     bool Overlaps(int a, int b, float (PhysicsObject::*radiusOfA)() const) const;
 
     std::unique_ptr<PhysicsHost> host_;
-    std::vector<ObjectEntry> objects_;
+    std::vector<PhysicsObject*> objects_;
+    /// As long as objects_.
+    std::vector<Body> bodies_;
     std::vector<TwoPointCollider*> colliders_;
 };
 

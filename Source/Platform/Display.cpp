@@ -4,6 +4,7 @@
 #include "Platform/Display.h"
 
 #include "Core/Log.h"
+#include "Platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -72,6 +73,7 @@ bool StartVideo(const char* windowClass)
         setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 1);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 1);
     }
+    InstallXErrorHandler();
     // Left alone, SDL falls back to its offscreen driver when no desktop answers.
     const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (std::getenv("SDL_VIDEODRIVER") == nullptr)

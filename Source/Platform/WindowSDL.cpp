@@ -6,8 +6,11 @@
 
 #include "Core/Log.h"
 #include "Platform/Display.h"
+#include "Platform/Files.h"
 #include "Platform/Gpu/OGLTextureImage.h"
 #include "Platform/Keys.h"
+#include "Platform/Process.h"
+#include "Platform/WindowLoss.h"
 
 #include <SDL.h>
 
@@ -33,7 +36,8 @@ void SetWindowIcon(SDL_Window* window)
     }
     if (icon == nullptr)
     {
-        LogLine("WARNING: Could not load the window icon: %s, using the default icon: %s", ICON_PATH, error.c_str());
+        LogLine("WARNING: Could not load the window icon: %s, using the default icon: %s",
+                NativePath(ICON_PATH).c_str(), error.c_str());
         return;
     }
     SDL_SetWindowIcon(window, icon); // SDL keeps its own copy of the pixels
@@ -94,6 +98,7 @@ bool WindowSDL::CreateNative(const WindowDesc& desc)
         return false;
     }
     SetWindowIcon(window_);
+    WatchForWindowLoss(window_);
     if (desc.fullscreen)
     {
         SDL_DisplayMode wanted{};
@@ -155,6 +160,18 @@ void WindowSDL::PollEvents()
         default:
             break;
         }
+    }
+    // A window that another client destroyed is closed like a click on its close box.
+    if (IsWindowLost() && !lossDelivered_)
+    {
+        lossDelivered_ = true;
+        DeliverClose();
+    }
+    if (IsStopRequested() && !stopDelivered_)
+    {
+        stopDelivered_ = true;
+        AnswerStop();
+        DeliverQuit();
     }
 }
 

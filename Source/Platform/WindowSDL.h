@@ -9,7 +9,8 @@ struct SDL_Window;
 /// The game window on SDL2 (X11 or Wayland). Takes SDL's video subsystem for its lifetime; the window
 /// is made for an OpenGL 3.3 core context, which the renderer creates. Fullscreen is exclusive at the
 /// closest display mode; windowed is not resizable and its client area is exactly the asked size.
-/// SDL turns SIGINT and SIGTERM into a quit event, which destroys the window like its close box.
+/// A stop signal (Platform/Process) destroys the window like its close box; so does another X client
+/// destroying the window.
 /// The video subsystem (the display connection) is taken at the first query and kept to the end.
 class WindowSDL : public Window
 {
@@ -36,4 +37,6 @@ private:
     std::string className_;
     SDL_Window* window_ = nullptr;
     bool videoTaken_ = false;
+    bool lossDelivered_ = false;
+    bool stopDelivered_ = false;
 };

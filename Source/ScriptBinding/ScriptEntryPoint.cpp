@@ -62,9 +62,4 @@ void ReportParameterCount(const char* module, const char* function, int count)
     LogLine("ERROR: %s.%s takes %d parameters", module, function, count);
 }
 
-void PrintPending()
-{
-    PyErr_Print();
-}
-
 } // namespace ScriptEntry

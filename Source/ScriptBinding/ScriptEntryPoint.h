@@ -2,6 +2,7 @@
 
 #include "ScriptBinding/PythonModuleFunctions.h"
 #include "Scripting/PythonSystem.h"
+#include "Scripting/ScriptError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,14 +54,11 @@ bool ReadTruncatedFloat(PyObject* item, int& out);
 /// characters outlive the call: the engine may read them until the frame ends.
 bool ReadText(PyObject* item, const char*& out);
 
-/// Prints the error an engine call left pending.
-void PrintPending();
-
 /// Returns result, or None for null; an error the engine call left pending is printed, never passed on.
 [[gnu::always_inline]] inline PyObject* Finish(PyObject* result)
 {
     if (PyErr_Occurred() != nullptr) [[unlikely]]
-        PrintPending();
+        PrintScriptError();
     if (result == nullptr)
         Py_RETURN_NONE;
     return result;

@@ -2,6 +2,7 @@
 
 #include "Scripting/PythonModule.h"
 #include "Scripting/PythonSystem.h"
+#include "Scripting/ScriptError.h"
 
 #include <cstdio>
 
@@ -50,7 +51,7 @@ PyObject* ModuleDictionary(const char* module)
 void Store(PyObject* dictionary, const char* name, PyObject* value)
 {
     if (value == nullptr || PyDict_SetItemString(dictionary, name, value) != 0)
-        PyErr_Print();
+        PrintScriptError();
     Py_XDECREF(value);
 }
 

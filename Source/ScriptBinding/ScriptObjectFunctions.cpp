@@ -15,6 +15,7 @@
 #include "Scripting/PyGameState.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 PyObject* GameObjectCreateGameObjectPy(const char* key)
@@ -36,25 +37,27 @@ PyObject* GameObjectGetPyObject(int id)
 
 PyObject* GameObjectGetIDList(int mask)
 {
-    // Kept between calls so a steady query allocates only its list; main thread only.
-    static std::vector<int> ids;
+    // A buffer kept between calls, so a steady query allocates only its list; main thread only.
+    // Making the list can run the collector and so a finaliser that calls this again: the call takes
+    // the buffer for itself while it runs, and a nested call finds it empty and fills one of its own.
+    static std::vector<int> spare;
+    std::vector<int> ids = std::move(spare);
     ids.clear();
     if (g_PhysicsSystem != nullptr)
         g_PhysicsSystem->GetIDList(mask, ids);
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(ids.size()));
-    if (list == nullptr)
-        return nullptr;
-    for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t i = 0; list != nullptr && i < ids.size(); ++i)
     {
         PyObject* id = PyLong_FromLong(ids[i]);
         if (id == nullptr)
         {
-            Py_DECREF(list);
-            return nullptr;
+            Py_CLEAR(list);
+            break;
         }
         // The list takes the only reference.
         PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), id);
     }
+    spare = std::move(ids);
     return list;
 }
 

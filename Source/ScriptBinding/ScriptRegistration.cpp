@@ -111,7 +111,6 @@ void RegisterScriptFunctions()
     ObjectManager* objects = g_ObjectManager;
     ObjectFactory* factory = objects != nullptr ? &objects->GetFactory() : nullptr;
     GameStateManager* states = g_GameStateManager;
-    SoundSystem* sound = g_SoundSystem;
 
     BindScriptFunction<"Config", "GetDataAsBool">(&ConfigFile::GetDataAsBool, config);
     BindScriptFunction<"Config", "GetDataAsCString">(&ConfigFile::GetDataAsCString, config);
@@ -299,28 +298,31 @@ void RegisterScriptFunctions()
     BindScriptFunction<"TwoPointTransform", "SetColor">(&TwoPointTransformSetColor);
     BindScriptFunction<"TwoPointTransform", "SetPoint0">(&TwoPointTransformSetPoint0);
     BindScriptFunction<"TwoPointTransform", "SetPoint1">(&TwoPointTransformSetPoint1);
-    BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);
-    BindScriptFunction<"Sound", "IsMute">(&SoundSystem::IsMute, sound);
-    BindScriptFunction<"Sound", "GetMusicVolume">(&SoundSystem::GetMusicVolume, sound);
-    BindScriptFunction<"Sound", "GetSfxVolume">(&SoundSystem::GetSfxVolume, sound);
-    BindScriptFunction<"Sound", "Mute">(&SoundSystem::Mute, sound);
-    BindScriptFunction<"Sound", "Pause">(&SoundSystem::Pause, sound);
-    BindScriptFunction<"Sound", "PauseAll">(&SoundSystem::PauseAll, sound);
-    BindScriptFunction<"Sound", "PlaySoundEffect">(&SoundSystem::PlaySoundEffect, sound);
-    BindScriptFunction<"Sound", "PlaySoundEffect3D">(&SoundSystem::PlaySoundEffect3D, sound);
-    BindScriptFunction<"Sound", "RestoreSettings">(&SoundSystem::RestoreSettings, sound);
-    BindScriptFunction<"Sound", "SaveSettings">(&SoundSystem::SaveSettings, sound);
-    BindScriptFunction<"Sound", "SetBGMusic">(&SoundSystem::SetBGMusic, sound);
-    BindScriptFunction<"Sound", "SetBGMusic2">(&SoundSystem::SetBGMusic2, sound);
-    BindScriptFunction<"Sound", "SetMusicVolume">(&SoundSystem::SetMusicVolume, sound);
-    BindScriptFunction<"Sound", "SetCrossFade">(&SoundSystem::SetCrossFade, sound);
-    BindScriptFunction<"Sound", "SetSfxVolume">(&SoundSystem::SetSfxVolume, sound);
-    BindScriptFunction<"Sound", "Stop">(&SoundSystem::Stop, sound);
-    BindScriptFunction<"Sound", "StopAll">(&SoundSystem::StopAll, sound);
-    BindScriptFunction<"Sound", "Unpause">(&SoundSystem::Unpause, sound);
-    BindScriptFunction<"Sound", "UnpauseAll">(&SoundSystem::UnpauseAll, sound);
-    BindScriptFunction<"Sound", "ChannelActive">(&SoundSystem::ChannelActive, sound);
-    BindScriptFunction<"Sound", "SetPauseVolume">(&SoundSystem::SetPauseVolume, sound);
+    if (SoundSystem* sound = g_SoundSystem)
+    {
+        BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);
+        BindScriptFunction<"Sound", "IsMute">(&SoundSystem::IsMute, sound);
+        BindScriptFunction<"Sound", "GetMusicVolume">(&SoundSystem::GetMusicVolume, sound);
+        BindScriptFunction<"Sound", "GetSfxVolume">(&SoundSystem::GetSfxVolume, sound);
+        BindScriptFunction<"Sound", "Mute">(&SoundSystem::Mute, sound);
+        BindScriptFunction<"Sound", "Pause">(&SoundSystem::Pause, sound);
+        BindScriptFunction<"Sound", "PauseAll">(&SoundSystem::PauseAll, sound);
+        BindScriptFunction<"Sound", "PlaySoundEffect">(&SoundSystem::PlaySoundEffect, sound);
+        BindScriptFunction<"Sound", "PlaySoundEffect3D">(&SoundSystem::PlaySoundEffect3D, sound);
+        BindScriptFunction<"Sound", "RestoreSettings">(&SoundSystem::RestoreSettings, sound);
+        BindScriptFunction<"Sound", "SaveSettings">(&SoundSystem::SaveSettings, sound);
+        BindScriptFunction<"Sound", "SetBGMusic">(&SoundSystem::SetBGMusic, sound);
+        BindScriptFunction<"Sound", "SetBGMusic2">(&SoundSystem::SetBGMusic2, sound);
+        BindScriptFunction<"Sound", "SetMusicVolume">(&SoundSystem::SetMusicVolume, sound);
+        BindScriptFunction<"Sound", "SetCrossFade">(&SoundSystem::SetCrossFade, sound);
+        BindScriptFunction<"Sound", "SetSfxVolume">(&SoundSystem::SetSfxVolume, sound);
+        BindScriptFunction<"Sound", "Stop">(&SoundSystem::Stop, sound);
+        BindScriptFunction<"Sound", "StopAll">(&SoundSystem::StopAll, sound);
+        BindScriptFunction<"Sound", "Unpause">(&SoundSystem::Unpause, sound);
+        BindScriptFunction<"Sound", "UnpauseAll">(&SoundSystem::UnpauseAll, sound);
+        BindScriptFunction<"Sound", "ChannelActive">(&SoundSystem::ChannelActive, sound);
+        BindScriptFunction<"Sound", "SetPauseVolume">(&SoundSystem::SetPauseVolume, sound);
+    }
 
     if (UISystem* ui = g_UISystem)
     {

@@ -6,8 +6,11 @@
 #include "Core/DirectoryListing.h"
 #include "Core/Log.h"
 #include "Platform/Debugger.h"
+#include "Platform/Process.h"
 #include "Scripting/PythonModule.h"
+#include "Scripting/ScriptError.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +123,60 @@ bool SharedKeysHold(const SharedKeysHead* keys, PyObject* name)
 #else
 constexpr bool LAYOUT_KNOWN = false;
 #endif
+
+// The outermost script call the main thread is in (0: none), numbered so that the watcher thread can
+// tell one long call from two short ones.
+std::atomic<uint64_t> g_runningCall{0};
+uint64_t g_callsMade = 0;       // main thread
+int g_callDepth = 0;            // main thread
+uint64_t g_seenCall = 0;        // watcher thread
+uint64_t g_interruptedCall = 0; // watcher thread
+
+/// Marks the main thread as inside a script from construction to destruction; nested calls (a script
+/// calling the engine calling a script) belong to the outermost one.
+class ScriptCall
+{
+public:
+    ScriptCall()
+    {
+        if (g_callDepth++ == 0)
+            g_runningCall.store(++g_callsMade);
+    }
+    ~ScriptCall()
+    {
+        if (--g_callDepth == 0)
+            g_runningCall.store(0);
+    }
+    ScriptCall(const ScriptCall&) = delete;
+    ScriptCall& operator=(const ScriptCall&) = delete;
+};
+
+// Runs on the main thread inside the interpreter's loop: raised only if the stuck call still runs.
+int RaiseInterrupt(void* call)
+{
+    if (g_runningCall.load() != reinterpret_cast<uintptr_t>(call))
+        return 0;
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    return -1;
+}
+
+// The stop's stuck hook (watcher thread): a script call already running at the previous tick keeps the
+// main thread from its pump, so it gets a KeyboardInterrupt, once; its traceback is printed like any
+// other script error and the game then stops as on a quit.
+void InterruptStuckScript()
+{
+    const uint64_t call = g_runningCall.load();
+    if (call != 0 && call == g_seenCall && call != g_interruptedCall &&
+        Py_AddPendingCall(RaiseInterrupt, reinterpret_cast<void*>(call)) == 0)
+    {
+        g_interruptedCall = call;
+        // Queued from another thread, the call does not reach the main thread's loop by itself (3.11):
+        // taking the interpreter lock for a moment makes the main thread look again when it takes it back.
+        const PyGILState_STATE state = PyGILState_Ensure();
+        PyGILState_Release(state);
+    }
+    g_seenCall = call;
+}
 } // namespace
 
 const bool PythonSystem::INSTANCE_LAYOUT_KNOWN = LAYOUT_KNOWN;
@@ -151,7 +208,9 @@ PythonSystem::~PythonSystem()
         lastDouble_.Reset();
         for (auto& node : modules_)
             node.value->SetModuleObject(nullptr);
-        Py_Finalize();
+        // The hook may be waiting for the interpreter lock, which this thread holds.
+        Py_BEGIN_ALLOW_THREADS SetStuckHook(nullptr);
+        Py_END_ALLOW_THREADS Py_Finalize();
         running_ = false;
     }
     // Cleared only now: finalization may still run script code that calls into the engine.
@@ -210,13 +269,14 @@ bool PythonSystem::RunCompiled(const char* text)
     PyObject* main = PyImport_AddModule("__main__");
     if (main == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     PyObject* globals = PyModule_GetDict(main);
     PyObject* result = nullptr;
     if (PyObject* code = codeCache_.Find(text))
     {
+        const ScriptCall running;
         // The code may empty the cache while it runs (a nested run of many new texts).
         Py_INCREF(code);
         if (PyDict_GetItemString(globals, "__builtins__") != nullptr ||
@@ -226,7 +286,7 @@ bool PythonSystem::RunCompiled(const char* text)
     }
     if (result == nullptr)
     {
-        PyErr_Print();
+        PrintScriptError();
         return false;
     }
     Py_DECREF(result);
@@ -325,7 +385,10 @@ PyObject* PythonSystem::Invoke(PyObject* callable, PyObject** args, std::size_t 
         built = built && args[i] != nullptr;
     PyObject* result = nullptr;
     if (built)
+    {
+        const ScriptCall running;
         result = PyObject_Vectorcall(callable, args, count, nullptr);
+    }
     for (std::size_t i = 0; i < count; ++i)
         Py_XDECREF(args[i]);
     Py_DECREF(callable);
@@ -369,6 +432,7 @@ PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObjec
             if (method != nullptr && cache != nullptr)
                 function = FillMethodCache(*cache, object, method);
         }
+        const ScriptCall running;
         if (function != nullptr)
         {
             // The call may take the function out of its type (a script replacing its own Update).
@@ -482,7 +546,7 @@ Containers::Any PythonSystem::ConvertResult<PyObject*>(PyObject* result)
 
 void PythonSystem::PrintError()
 {
-    PyErr_Print();
+    PrintScriptError();
     DebugBreakIfAttached();
 }
 
@@ -545,6 +609,7 @@ bool PythonSystem::StartInterpreter()
         return false;
     }
     running_ = true;
+    SetStuckHook(InterruptStuckScript);
 
     // Script output shares the engine's stream, in order; nothing goes to stdout.
     PyObject* errorStream = PySys_GetObject("stderr");
@@ -597,7 +662,12 @@ void PythonSystem::ImportScripts()
                 c = '.';
         // An undecodable file name is an import failure like any other.
         PyObjectRef pathObject(PyUnicode_DecodeFSDefault(modulePath.c_str()));
-        PyObject* module = pathObject ? PyImport_Import(pathObject.Get()) : nullptr;
+        PyObject* module = nullptr;
+        if (pathObject)
+        {
+            const ScriptCall running;
+            module = PyImport_Import(pathObject.Get());
+        }
         if (module == nullptr)
         {
             PrintError();

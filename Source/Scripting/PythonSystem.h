@@ -57,8 +57,8 @@ public:
     void SetInstanceLayoutKnown(bool known) { instanceLayoutKnown_ = known && INSTANCE_LAYOUT_KNOWN; }
 
     /// Runs code text in the interpreter's main module as PyRun_SimpleString does (same output,
-    /// tracebacks and namespace), compiling each distinct text once; a failure prints the traceback,
-    /// then the engine's header line, a rule and the code. Returns false on failure.
+    /// tracebacks and namespace), compiling each distinct text once; a failure, SystemExit included,
+    /// prints the traceback, then the engine's header line, a rule and the code. Returns false on failure.
     bool RunCode(const char* code);
 
     /// Creates the record of an engine script module and files it under the hash of its name.
@@ -120,7 +120,8 @@ private:
     template<class T>
     static Containers::Any ConvertResult(PyObject* result);
 
-    /// Prints the pending error, then breaks into a debugger when one is attached.
+    /// Prints the pending error (never exiting, PrintScriptError), then breaks into a debugger when one
+    /// is attached.
     static void PrintError();
     PyObject* MethodName(const char* name);
     void ReleaseFrameTemporaries();

@@ -5,6 +5,7 @@
 #include "Core/DebugOutput.h"
 #include "Core/DirectoryListing.h"
 #include "Platform/Audio/AudioDevice.h"
+#include "Platform/Process.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,11 +35,12 @@ String SubFolder(const char* base, const char* name)
     return folder;
 }
 
-// Ends the process as an unhandled failure would, once the report is out. On purpose, unlike every other
-// failure of the engine: the game cannot start without its sound output.
-[[noreturn]] void EndProcess()
+// Unlike every other failure of the engine, the game cannot start without its sound output or with an
+// effect it cannot load: the report is out, the process ends with a status (never by abort: no core
+// dump for an expected error).
+[[noreturn]] void EndStartUp()
 {
-    std::abort();
+    EndProcess(EXIT_STATUS_START_UP_FAILED);
 }
 
 } // namespace
@@ -87,7 +89,7 @@ void SoundSystem::Initialize()
     if (result != AUDIO_OK || !device_)
     {
         ReportError(__FILE__, FAILED_CALL, __LINE__, "ERROR: Please connect speakers or headphones.");
-        EndProcess();
+        EndStartUp();
     }
 
     result = device_->CreateSoundGroup("SFX", &effectsGroup_);
@@ -109,7 +111,7 @@ void SoundSystem::Initialize()
             ReportError(__FILE__, FAILED_CALL, __LINE__,
                         "ERROR: FMOD Error %d occurred when trying to load: %s, process will now end", result,
                         SafeCStr(name));
-            EndProcess();
+            EndStartUp();
         }
         if (!effectsGroup_.IsNull())
             device_->SetSoundGroup(effects_[i], effectsGroup_);

@@ -277,7 +277,8 @@ TEST_F(ConfigFileTest, UnreadableFileIsKeptAsBadAndReplaced)
         log_.Reset();
         {
             ConfigFile config;
-            EXPECT_EQ(log_.Lines(), std::vector<std::string>{"ERROR: Could Not Open File: " + File()});
+            EXPECT_EQ(log_.Lines(), std::vector<std::string>{"WARNING: Could not read the settings file: " + File() +
+                                                             ", kept it as config.xml.bad, using the defaults"});
             EXPECT_EQ(ScratchFolder::Read(File() + ".bad"), row.content);
             AddStartupDefaults(config);
             EXPECT_TRUE(config.GetDataAsBool("Window", "Fullscreen"));

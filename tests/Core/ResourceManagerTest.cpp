@@ -242,7 +242,8 @@ TEST_F(ResourceManagerTest, MissingFolderMakesNothingPending)
     ResourceManager manager;
     const std::string missing = root_ + "/Nothing\\";
     manager.RegisterLoader(FakeLoader(journal_, "TextureLoader", false), missing.c_str());
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not find " + missing}));
+    // Messages show paths with slashes.
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not find " + root_ + "/Nothing/"}));
     EXPECT_EQ(manager.GetResource("stone.png"), nullptr);
     EXPECT_EQ(Loads(), 0);
 }

@@ -42,7 +42,7 @@ TEST_F(FontTest, ReportsFilesAndFacesItCannotUse)
     EXPECT_EQ(font.DrawText("nothing", TextRect{}, TEXT_NOCLIP, 0xFFFFFFFF), 0);
     const std::vector<std::string> lines = capture.Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "WARNING: Could not add font file: Assets\\Art\\Fonts\\NOSUCH.TTF, a system font stands in");
+    EXPECT_EQ(lines[0], "WARNING: Could not add font file: Assets/Art/Fonts/NOSUCH.TTF, a system font stands in");
     EXPECT_EQ(lines[1].rfind("ERROR: Could not create font: Consolas: ", 0), 0u) << lines[1];
 }
 

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         EffectPasses{"Basic.fx",
                      {{P::COMPOSITE_GROUND_SHIELDS_ALPHA, "GroundShieldsAlpha"},
                       {P::COMPOSITE_SPRITES, "Sprites"},
-                      {P::COMPOSITE_OPAQUE, "Opaque"}}},
+                      {P::COMPOSITE_OPAQUE, "Opaque"},
+                      {P::COMPOSITE_SHIELDS_ALPHA_AGAIN, "ShieldsAlphaAgain"}}},
         EffectPasses{"Post.fx", {{P::POST_SCENE_AND_BLOOM, "SceneAndBloom"}, {P::POST_OVERLAYS, "Overlays"}}},
         EffectPasses{"Blur.fx", {{P::BLUR_HORIZONTAL, "Horizontal"}, {P::BLUR_VERTICAL, "Vertical"}}}),
     [](const ::testing::TestParamInfo<EffectPasses>& info)

@@ -40,6 +40,7 @@ class TestShield : public GraphicsShield
 {
 public:
     void Draw(ShaderEffect&, RenderDevice&, const Matrix&) override {}
+    void DrawAgain(ShaderEffect&, RenderDevice&, const Matrix&) override {}
 };
 
 class TestSprite : public GraphicsSprite

@@ -177,11 +177,15 @@ TEST(MeshFileReaderTest, AFileThatEndsEarlyKeepsZerosWhereDataIsMissing)
         EXPECT_EQ(g.vertices.back().v, row.lastV);
     }
 
-    // Cut inside the indices: the missing ones are 0, the vertex count is never read (0), and
-    // the remaining index 0 then points past it.
-    const Bytes inIndices = Join({Header(), MeshChunk(3, {0, 0}, 0, {})});
+    // Cut inside the indices: the missing ones are 0, and the vertex count the file lacks becomes
+    // as many zero vertices as the indices read name.
+    const Bytes inIndices = Join({Header(), MeshChunk(3, {0, 2}, 0, {})});
     MeshGeometry g;
-    EXPECT_FALSE(Parse(Bytes(inIndices.begin(), inIndices.end() - 4), g));
+    bool truncated = false;
+    ASSERT_TRUE(MeshFileReader::Parse(inIndices.data(), inIndices.size() - 4, g, &truncated));
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(g.indices, (std::vector<uint32_t>{0, 2, 0}));
+    EXPECT_EQ(Xs(g), (std::vector<float>{0, 0, 0}));
 
     // Counts of zero, or a mesh chunk the file ends in: an empty mesh.
     for (const Bytes& empty : {Join({Header(), MeshChunk(0, {}, 0, {})}), Join({Header(), Bytes{'h', 's', 'e', 'm'}})})
@@ -191,6 +195,114 @@ TEST(MeshFileReaderTest, AFileThatEndsEarlyKeepsZerosWhereDataIsMissing)
         EXPECT_TRUE(e.indices.empty());
         EXPECT_TRUE(e.vertices.empty());
     }
+}
+
+// Read from disk: a file cut anywhere after its counts keeps them, zero-fills what is missing
+// and says so in one line; a count past the cap is refused with the bad-file line.
+TEST(MeshFileReaderTest, ACutFileIsZeroFilledWithOneWarningAndACountPastTheCapIsRefused)
+{
+    std::vector<uint32_t> indices;
+    std::vector<float> xs;
+    for (uint32_t i = 0; i < 10; ++i)
+    {
+        xs.push_back(float(i + 1));
+        for (uint32_t corner : {i, (i + 1) % 10, (i + 2) % 10})
+            indices.push_back(corner);
+    }
+    const Bytes whole = Join({Header(), MeshChunk(30, indices, 10, xs)});
+    const size_t vertexData = 10 * sizeof(MeshVertex);
+    const size_t indexStart = 8 + 8 + 8;
+    const std::vector<uint32_t> firstSeven(indices.begin(), indices.begin() + 7);
+    std::vector<uint32_t> cutIndices = firstSeven;
+    cutIndices.resize(30, 0);
+    const auto firstXs = [&](size_t kept)
+    {
+        std::vector<float> out(xs.begin(), xs.begin() + long(kept));
+        out.resize(10, 0.0f);
+        return out;
+    };
+    ScratchFolder scratch;
+    const std::string folder = scratch.Path() + "\\";
+    struct Row
+    {
+        const char* name;
+        Bytes file;
+        bool read;
+        std::vector<uint32_t> indices;
+        std::vector<float> xs;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"whole", whole, true, indices, xs, ""},
+        {"vertex data cut at 90 %", Bytes(whole.begin(), whole.end() - long(vertexData / 10)), true, indices,
+         firstXs(9), "WARNING: Mesh file ends early, missing values are 0: "},
+        {"vertex data cut at 40 %", Bytes(whole.begin(), whole.end() - long(vertexData * 6 / 10)), true, indices,
+         firstXs(4), "WARNING: Mesh file ends early, missing values are 0: "},
+        // The vertex count is gone too: zero vertices, enough for the highest index read (3).
+        {"cut inside the index data", Bytes(whole.begin(), whole.begin() + long(indexStart + 7 * 4 + 2)), true,
+         cutIndices, std::vector<float>(4, 0.0f), "WARNING: Mesh file ends early, missing values are 0: "},
+        {"vertex count past the cap",
+         Join({Header(), MeshChunk(30, indices, (1u << 26) + 1, xs)}),
+         false,
+         {},
+         {},
+         "WARNING: Bad mesh file: "},
+        {"index count past the cap",
+         Join({Header(), MeshChunk((1u << 26) + 1, {}, 0, {})}),
+         false,
+         {},
+         {},
+         "WARNING: Bad mesh file: "},
+    };
+    int number = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string file = "Cut" + std::to_string(number++) + ".bin";
+        scratch.Write(file, std::string(row.file.begin(), row.file.end()));
+        LogCapture capture;
+        MeshGeometry g;
+        EXPECT_EQ(MeshFileReader::ReadFile((folder + file).c_str(), g), row.read);
+        EXPECT_EQ(g.indices, row.indices);
+        EXPECT_EQ(Xs(g), row.xs);
+        if (!g.vertices.empty())
+        {
+            EXPECT_EQ(g.vertices.back().v, row.xs.back() != 0.0f ? 0.25f : 0.0f);
+        }
+        // Messages print the path with slashes.
+        const std::string printed = scratch.Path() + "/" + file;
+        EXPECT_EQ(capture.Lines(),
+                  row.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.line + printed});
+    }
+}
+
+// Up to the cap every count is allocated, zero-filled, however little of it the file holds.
+TEST(MeshFileReaderTest, TheAllocationGuardIsTheCapNotTheFileSize)
+{
+    for (const uint32_t cap : {1000u, 4096u})
+    {
+        SCOPED_TRACE(cap);
+        const Bytes atCap = Join({Header(), MeshChunk(0, {}, cap, {1.0f})});
+        MeshGeometry g;
+        bool truncated = false;
+        ASSERT_TRUE(MeshFileReader::Parse(atCap.data(), atCap.size(), g, &truncated, cap));
+        EXPECT_TRUE(truncated);
+        ASSERT_EQ(g.vertices.size(), cap);
+        EXPECT_EQ(g.vertices[0].x, 1.0f);
+        EXPECT_EQ(g.vertices[cap - 1].x, 0.0f);
+        const Bytes indicesAtCap = Join({Header(), MeshChunk(cap, {0, 0}, 0, {})});
+        ASSERT_TRUE(MeshFileReader::Parse(indicesAtCap.data(), indicesAtCap.size() - 4, g, &truncated, cap));
+        EXPECT_EQ(g.indices.size(), cap);
+        EXPECT_EQ(g.vertices.size(), 1u);
+
+        const Bytes pastCap = Join({Header(), MeshChunk(0, {}, cap + 1, {1.0f})});
+        EXPECT_FALSE(MeshFileReader::Parse(pastCap.data(), pastCap.size(), g, &truncated, cap));
+        EXPECT_TRUE(g.vertices.empty());
+    }
+    // A lower cap never raises the real one.
+    const Bytes past = Join({Header(), MeshChunk(0, {}, MeshFileReader::MAX_MESH_ELEMENTS + 1, {})});
+    MeshGeometry g;
+    EXPECT_FALSE(MeshFileReader::Parse(past.data(), past.size(), g, nullptr, 0xFFFFFFFFu));
 }
 
 TEST(MeshFileReaderTest, RefusesFilesThatWouldLoopOverflowOrPointOutside)
@@ -210,10 +322,9 @@ TEST(MeshFileReaderTest, RefusesFilesThatWouldLoopOverflowOrPointOutside)
         {"negative index count", Join({Header(), MeshChunk(0xFFFFFFFF, {}, 2, {1, 2})})},
         {"negative vertex count", Join({Header(), MeshChunk(0, {}, 0x80000000, {})})},
         {"index count above 2^26", Join({Header(), MeshChunk((1u << 26) + 1, {}, 0, {})})},
+        {"vertex count above 2^26", Join({Header(), MeshChunk(0, {}, (1u << 26) + 1, {})})},
         {"vertex count whose bytes overflow", Join({Header(), MeshChunk(0, {}, 0x7FFFFFFF, {})})},
-        {"2^26 vertices from a few bytes", Join({Header(), MeshChunk(0, {}, 1u << 26, {})})},
-        {"vertices needing over twice the bytes left", Join({Header(), MeshChunk(0, {}, 3, {1})})},
-        {"more indices than the file holds", Join({Header(), MeshChunk(1u << 20, {0, 0}, 0, {})})},
+        {"cut before the vertex count, an index at 2^26", Join({Header(), MeshChunk(2, {1u << 26}, 0, {})})},
         {"index equal to the vertex count", Join({Header(), MeshChunk(3, {0, 1, 2}, 2, {1, 2})})},
         {"index far past the vertices", Join({Header(), MeshChunk(3, {0, 0xFFFFFFFF, 1}, 2, {1, 2})})},
     };
@@ -235,6 +346,7 @@ TEST(MeshFileReaderTest, ReadFileReportsEachFaultOnceWithTheGivenPath)
     scratch.Write("Meshes/Bad.bin", "short");
     scratch.MakeFolder("Meshes/Folder.bin");
     const std::string folder = scratch.Path() + "\\Meshes\\";
+    const std::string shown = scratch.Path() + "/Meshes/"; // messages show paths with slashes
     struct Row
     {
         const char* file;
@@ -243,9 +355,9 @@ TEST(MeshFileReaderTest, ReadFileReportsEachFaultOnceWithTheGivenPath)
     };
     const Row rows[] = {
         {"Good.bin", true, {}},
-        {"Bad.bin", false, {"WARNING: Bad mesh file: " + folder + "Bad.bin"}},
-        {"Missing.bin", false, {"ERROR: Could Not Open Binary File: " + folder + "Missing.bin"}},
-        {"Folder.bin", false, {"ERROR: Could Not Open Binary File: " + folder + "Folder.bin"}},
+        {"Bad.bin", false, {"WARNING: Bad mesh file: " + shown + "Bad.bin"}},
+        {"Missing.bin", false, {"ERROR: Could Not Open Binary File: " + shown + "Missing.bin"}},
+        {"Folder.bin", false, {"ERROR: Could Not Open Binary File: " + shown + "Folder.bin"}},
     };
     for (const Row& row : rows)
     {

@@ -76,7 +76,8 @@ TEST_F(MeshResLoaderTest, ARefusedFileIsNullAndReportedOnce)
     LogCapture capture;
     EXPECT_EQ(manager_.GetMesh("Broken.bin"), nullptr);
     EXPECT_EQ(manager_.GetMesh("Broken.bin"), nullptr);
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"WARNING: Bad mesh file: " + meshes_ + "Broken.bin"}));
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{"WARNING: Bad mesh file: " + scratch_.Path() + "/Art/Meshes/Broken.bin"}));
     EXPECT_EQ(manager_.GetMesh("NoSuch.bin"), nullptr);
     EXPECT_EQ(capture.Lines().size(), 1u);
 }
@@ -94,5 +95,6 @@ TEST_F(MeshResLoaderTest, TheTypedGettersGiveOnlyTheirKind)
     EXPECT_EQ(manager_.GetTexture("Cube.bin"), nullptr);
     EXPECT_NE(manager_.GetMesh("Cube.bin"), nullptr); // loaded by the texture request already
     // Without a context the texture could not be uploaded: its one error line.
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not load Texture: " + textures_ + "Same.png"}));
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not load Texture: " + scratch_.Path() +
+                                                         "/Art/Textures/Same.png"}));
 }

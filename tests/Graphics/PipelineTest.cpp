@@ -9,6 +9,8 @@
 #include "Graphics/ShaderEffect.h"
 #include "Graphics/SurfaceMaterial.h"
 #include "Graphics/Texture.h"
+#include "Graphics/VisibleComponent.h"
+#include "Graphics/VisibleShield.h"
 #include "Objects/GameObject.h"
 #include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/OGLRenderTarget.h"
@@ -126,7 +128,9 @@ class RecordingShield : public GraphicsShield
 {
 public:
     void Draw(ShaderEffect& effect, RenderDevice&, const Matrix&) override { drawnBy.push_back(&effect); }
+    void DrawAgain(ShaderEffect& effect, RenderDevice&, const Matrix&) override { drawnAgainBy.push_back(&effect); }
     std::vector<ShaderEffect*> drawnBy;
+    std::vector<ShaderEffect*> drawnAgainBy;
 };
 
 class RecordingSprite : public GraphicsSprite
@@ -264,6 +268,18 @@ protected:
         graphics->AddPointLight(light.get());
     }
 
+    /// A component read from its archetype element, owned by a new object laid flat (a quad in its
+    /// own z = 0 plane turned onto the ground plane), centred at (x, y, 0) and `size` across.
+    template<class Component>
+    std::unique_ptr<Component> FlatComponent(const char* name, const std::string& element, float x, float y, float size)
+    {
+        GameObject* owner = Object(name);
+        owner->SetRotation(Vector3d{1.5707963f, 0.0f, 0.0f});
+        owner->SetScale(Vector3d{size, size, size});
+        owner->SetPosition(Vector3d{x, y, 0.0f});
+        return ReadComponent<Component>(owner, element);
+    }
+
     bool lightMeshes = true; // false: the working folder has no Assets/Art/Meshes/
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
@@ -374,8 +390,10 @@ TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
     EXPECT_EQ(ground.drawnBy, (Effects{geometry, composite}));
     EXPECT_EQ(opaque.drawnBy, (Effects{geometry, composite}));
     EXPECT_EQ(mapped.drawnBy, (Effects{geometry, composite}));
-    EXPECT_EQ(alpha.drawnBy, (Effects{composite})) << "alpha objects stay out of the G-buffer";
-    EXPECT_EQ(shield.drawnBy, (Effects{composite}));
+    // The shields and the alpha list: the composite's first pass, and again after the opaque lists.
+    EXPECT_EQ(alpha.drawnBy, (Effects{composite, composite})) << "alpha objects stay out of the G-buffer";
+    EXPECT_EQ(shield.drawnBy, (Effects{composite})) << "the frame's first draw advances the animation";
+    EXPECT_EQ(shield.drawnAgainBy, (Effects{composite}));
     EXPECT_EQ(sprite.drawnBy, (Effects{composite}));
     EXPECT_EQ(directional.drawnBy, (Effects{light}));
     EXPECT_EQ(point.drawnBy, (Effects{light}));
@@ -393,6 +411,140 @@ TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
     graphics->RemovePointLight(&point);
     graphics->RemoveCylinderLight(&cylinder);
     graphics->RemoveCylinderLight(&loose);
+}
+
+// A flat white unlit shell of alpha 0.3 three units above the origin, seen from the start-up camera
+// straight above: whatever lies behind it shows through, 0.7 of it under 0.3 of the shell; with
+// nothing behind, the shell is 0.3 over the clear colour. A box inside a closed shell shows under its
+// near side alone (its far side lies behind the box). A box beside the shell stays as it is.
+TEST_F(FramePipelineGLTest, ShieldsAndAlphaObjectsShowWhatLiesBehindThem)
+{
+    struct Row
+    {
+        const char* name;
+        bool shield;
+        bool boxBehind;
+        bool closed; // a cube shell round the origin instead of the flat one
+    };
+    const Row rows[] = {
+        {"shield over a box", true, true, false},           {"shield over nothing", true, false, false},
+        {"box inside a closed shield", true, true, true},   {"alpha object over a box", false, true, false},
+        {"alpha object over nothing", false, false, false},
+    };
+    textures.push_back(SolidTexture(255, 0, 0));
+    Texture* red = textures.back().get();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Matrix besideModel;
+        MatrixMultiply(besideModel, MatrixScaling(2.0f, 2.0f, 2.0f), MatrixTranslation(8.0f, 1.0f, 0.0f));
+        AddMesh("beside", g_PrimativeCube.GetMesh(), besideModel, red, false);
+        if (row.boxBehind)
+            AddMesh("box", g_PrimativeCube.GetMesh(), MatrixScaling(2.0f, 2.0f, 2.0f), red, false);
+        // One shell that does not tumble: its offset of 0.2 makes it 6 across.
+        std::unique_ptr<VisibleShield> shield;
+        std::unique_ptr<VisibleComponent> alpha;
+        const std::string shell =
+            std::string("<VisibleShield>") + (row.closed ? "<Mesh>CUBE</Mesh>" : "") +
+            "<IsLit>false</IsLit><AlphaModifier>0.3</AlphaModifier><Speed>0</Speed></VisibleShield>";
+        if (row.shield)
+            shield = FlatComponent<VisibleShield>("Shell", shell, 0.0f, row.closed ? 0.0f : 3.0f, 5.8f);
+        else
+            alpha = FlatComponent<VisibleComponent>("Pane",
+                                                    "<VisibleComponent><Alpha>true</Alpha><IsLit>false</"
+                                                    "IsLit><AlphaModifier>0.3</AlphaModifier></VisibleComponent>",
+                                                    0.0f, 3.0f, 6.0f);
+        Frame();
+
+        int x = 0, y = 0;
+        Project(0.0f, 3.0f, 0.0f, x, y);
+        const Colour centre = At(x, y);
+        const float under = row.boxBehind ? 1.0f : 0.0f;
+        EXPECT_NEAR(centre.r, 0.7f * under + 0.3f, 0.03f);
+        EXPECT_NEAR(centre.g, 0.3f, 0.03f);
+        EXPECT_NEAR(centre.b, 0.3f, 0.03f);
+        Project(8.0f, 2.0f, 0.0f, x, y);
+        const Colour beside = At(x, y);
+        EXPECT_NEAR(beside.r, 1.0f, 0.02f) << "outside the shell";
+        EXPECT_NEAR(beside.g, 0.0f, 0.02f);
+
+        if (shield != nullptr)
+            shield->Uninitialize();
+        if (alpha != nullptr)
+            alpha->Uninitialize();
+        for (auto* v : visibles)
+            graphics->RemoveVisible(v);
+        visibles.clear();
+    }
+}
+
+// A fade of the dynamic emissive colour shows on the ground and on an alpha object (half
+// see-through, over the clear colour): both are red and unlit, and their white dynamic emissive
+// layer fades from black to white over two seconds.
+TEST_F(FramePipelineGLTest, TheDynamicEmissiveFadeShowsOnTheGroundAndOnAlphaObjects)
+{
+    const char* layers = "<Diffuse>red.png</Diffuse><DynamicEmissive>Default.png</DynamicEmissive>"
+                         "<DynamicEmissiveColor><X>0</X><Y>0</Y><Z>0</Z></DynamicEmissiveColor><IsLit>false</IsLit>";
+    auto ground = FlatComponent<VisibleComponent>(
+        "ground", std::string("<VisibleComponent>") + layers + "</VisibleComponent>", -6.0f, 0.0f, 8.0f);
+    auto alpha = FlatComponent<VisibleComponent>(
+        "Pane",
+        std::string("<VisibleComponent><Alpha>true</Alpha><AlphaModifier>0.5</AlphaModifier>") + layers +
+            "</VisibleComponent>",
+        6.0f, 2.0f, 4.0f);
+    ASSERT_EQ(graphics->GetGround(), ground.get());
+    ASSERT_EQ(graphics->GetAlphaList().size(), 1u);
+    int groundX = 0, groundY = 0, alphaX = 0, alphaY = 0;
+
+    ground->InterpolateTo({1.0f, 1.0f, 1.0f}, 2.0);
+    alpha->InterpolateTo({1.0f, 1.0f, 1.0f}, 2.0);
+    struct Step
+    {
+        double seconds; // of updates before the frame
+        float emissive; // the colour reached
+    };
+    for (const Step& step : {Step{0.0, 0.0f}, Step{1.0, 0.5f}, Step{1.0, 1.0f}})
+    {
+        SCOPED_TRACE(step.emissive);
+        for (int i = 0; i < int(step.seconds * 10); ++i)
+        {
+            ground->Update(0.1);
+            alpha->Update(0.1);
+        }
+        Frame();
+        Project(-6.0f, 0.0f, 0.0f, groundX, groundY);
+        Project(6.0f, 2.0f, 0.0f, alphaX, alphaY);
+        const Colour g = At(groundX, groundY);
+        EXPECT_NEAR(g.r, 1.0f, 0.02f);
+        EXPECT_NEAR(g.g, step.emissive, 0.03f);
+        EXPECT_NEAR(g.b, step.emissive, 0.03f);
+        const Colour a = At(alphaX, alphaY);
+        EXPECT_NEAR(a.r, 0.5f * (1.0f + step.emissive), 0.03f); // the emissive layer adds to red too
+        EXPECT_NEAR(a.g, 0.5f * step.emissive, 0.03f);
+        EXPECT_NEAR(a.b, 0.5f * step.emissive, 0.03f);
+    }
+    ground->Uninitialize();
+    alpha->Uninitialize();
+}
+
+TEST_F(FramePipelineGLTest, ASeeThroughGroundIsBlendedOverWhatIsBehindIt)
+{
+    // The ground has no second draw after the opaque lists, so its see-through pixels must not be
+    // dropped with those of the shields and the alpha list.
+    auto ground = FlatComponent<VisibleComponent>(
+        "ground",
+        "<VisibleComponent><Diffuse>red.png</Diffuse><AlphaModifier>0.5</AlphaModifier><IsLit>false</IsLit>"
+        "</VisibleComponent>",
+        0.0f, 0.0f, 8.0f);
+    ASSERT_EQ(graphics->GetGround(), ground.get());
+    Frame();
+    int x = 0, y = 0;
+    Project(0.0f, 0.0f, 0.0f, x, y);
+    const Colour c = At(x, y);
+    EXPECT_NEAR(c.r, 0.5f, 0.03f);
+    EXPECT_NEAR(c.g, 0.0f, 0.03f);
+    EXPECT_NEAR(c.b, 0.0f, 0.03f);
+    ground->Uninitialize();
 }
 
 TEST_F(FramePipelineGLTest, LinesAreDrawnOnlyWhileDebugDrawingIsOn)
@@ -432,7 +584,7 @@ TEST_F(FramePipelineGLTest, ReloadShadersPicksUpAnEditedFileAndSurvivesABrokenOn
         LogCapture capture;
         graphics->ReloadShaders();
         Frame();
-        EXPECT_NE(capture.Text().find("ERROR: Could not load effect: Assets\\Shaders\\Post.fx"), std::string::npos)
+        EXPECT_NE(capture.Text().find("ERROR: Could not load effect: Assets/Shaders/Post.fx"), std::string::npos)
             << capture.Text();
     }
     EXPECT_LT(At(x, y).r + At(x, y).b, 0.05f) << "an empty post effect draws nothing";

@@ -129,7 +129,8 @@ TEST_F(ShaderEffectTest, AMissingFileGivesAnEffectWithoutPassesThatStillTakesEve
 {
     LogCapture capture;
     ShaderEffect effect("Assets\\Shaders\\GPass.fx.missing", device);
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not load effect: Assets\\Shaders\\GPass.fx.missing"}));
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{"ERROR: Could not load effect: Assets/Shaders/GPass.fx.missing"}));
     EXPECT_EQ(effect.GetFileName(), "Assets\\Shaders\\GPass.fx.missing");
 
     effect.AddTechnique("DrawGeometry");

@@ -21,6 +21,8 @@ struct ShippedEffect
     std::vector<const char*> parameters;
 };
 
+// One effect a row, its parameters wrapped as they fit.
+// clang-format off
 const ShippedEffect SHIPPED[] = {
     {"GPass.fx", "DrawGeometry", 2,
      {"gModel", "gViewProj", "gDiffuse", "gEmissive", "gNormalMap", "gDynamicEmissive", "gModelView", "gFar", "gNear",
@@ -28,7 +30,7 @@ const ShippedEffect SHIPPED[] = {
     {"LPass.fx", "AccumulateLights", 3,
      {"gNear", "gFar", "gDiffuse", "gViewProj", "gGBuffer", "gModelView", "gModel", "gProj", "gDimensions", "gColor",
       "gMax", "gMin", "gLightPos_cam", "gLightDir_cam", "gSpecularFactor", "gSpecularScalar", "gTime"}},
-    {"Basic.fx", "Basic", 3,
+    {"Basic.fx", "Basic", 4,
      {"gDiffuse", "gEmissive", "gSpecular", "gNormalMap", "gDynamicEmissive", "gModel", "gViewProj", "gLBuffer",
       "gModelView", "gDimensions", "gFar", "gNear", "gTiling", "gIsLit", "AlphaModifier", "gSpecularColor",
       "gDynamicEmissiveColor", "gTime", "gHDR", "gDynamicDiffuseColor"}},
@@ -37,6 +39,7 @@ const ShippedEffect SHIPPED[] = {
     {"DownUp.fx", "DownUp", 1, {"gPostBuffer0", "gDimensions", "gOldDimensions"}},
     {"Blur.fx", "Blur", 2, {"gDimensions", "gPostBuffer0"}},
 };
+// clang-format on
 
 struct TypeRule
 {

@@ -1,8 +1,11 @@
 // Sprites and screen quads on the real GL device: a window on the test display (without one the
 // test fails), the renderer at 800x600 with its start-up camera, and the presented picture read back.
 #include "Core/XMLReader.h"
+#include "Graphics/DirectionalLight.h"
+#include "Graphics/PointLight.h"
 #include "Graphics/ScreenQuad.h"
 #include "Graphics/Sprite.h"
+#include "Graphics/VisibleComponent.h"
 #include "Objects/GameObject.h"
 #include "Support/RendererFixture.h"
 
@@ -81,7 +84,6 @@ protected:
 
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
-
 };
 
 bool Red(const Colour& c) { return c.r > 0.5f && c.g < 0.2f; }
@@ -119,6 +121,73 @@ TEST_F(SpriteGLTest, ASpriteLiesOnTheGroundWithTheImageTopTowardPlusZ)
     EXPECT_TRUE(Red(At(400 + 24, 300)));
     EXPECT_TRUE(Green(At(400 - 24, 300)));
     sprite.Uninitialize();
+}
+
+// A red sprite reads red whatever lies beneath it: with nothing drawn there (the light buffer
+// holds nothing) and on a lit white slab whose highlight, under a light straight above, is white.
+TEST_F(SpriteGLTest, ASpriteKeepsItsTexturesHueOverNothingAndOverALitSurface)
+{
+    struct Row
+    {
+        const char* name;
+        bool slab;
+        bool directional;
+    };
+    const Row rows[] = {
+        {"nothing beneath, directional light", false, true},
+        {"nothing beneath, point light", false, false},
+        {"lit white slab beneath, directional light", true, true},
+        {"lit white slab beneath, point light", true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        GameObject slabOwner, lightOwner, spriteOwner;
+        std::unique_ptr<VisibleComponent> slab;
+        if (row.slab)
+        {
+            slabOwner.SetScale(Vector3d{10, 2, 10}); // its top at y = 1
+            slab = ReadComponent<VisibleComponent>(&slabOwner,
+                                                   "<VisibleComponent><Mesh>Cube.bin</Mesh></VisibleComponent>");
+        }
+        std::unique_ptr<DirectionalLight> directional;
+        std::unique_ptr<PointLight> point;
+        const char* shine = "<Color><X>1</X><Y>1</Y><Z>1</Z></Color><SpecularFactor>4</SpecularFactor>"
+                            "<SpecularScalar>1</SpecularScalar>";
+        if (row.directional)
+            directional = ReadComponent<DirectionalLight>(
+                &lightOwner,
+                std::string("<DirectionalLight>") + shine +
+                    "<Intensity>1</Intensity><Direction><X>0</X><Y>-1</Y><Z>0</Z></Direction></DirectionalLight>");
+        else
+        {
+            lightOwner.SetPosition(Vector3d{0, 4, 0});
+            point = ReadComponent<PointLight>(&lightOwner, std::string("<PointLight>") + shine +
+                                                               "<Min>6</Min><Max>12</Max></PointLight>");
+        }
+        spriteOwner.SetScale(Vector3d{4, 4, 4});
+        spriteOwner.SetPosition(Vector3d{0, row.slab ? 1.05f : 0.05f, 0});
+        auto sprite = ReadComponent<Sprite>(&spriteOwner, "<Sprite><Diffuse>red.png</Diffuse></Sprite>");
+        ASSERT_NE(sprite->GetDiffuse(), nullptr);
+        Frame();
+
+        const Colour c = At(400, 300);
+        EXPECT_GT(c.r, 0.8f);
+        EXPECT_LT(c.g, 0.1f);
+        EXPECT_LT(c.b, 0.1f);
+        if (row.slab)
+        {
+            const Colour lit = At(400 + 100, 300); // the slab beside the sprite
+            EXPECT_GT(std::min({lit.r, lit.g, lit.b}), 0.5f) << "the slab is lit white";
+        }
+        sprite->Uninitialize();
+        if (slab != nullptr)
+            slab->Uninitialize();
+        if (directional != nullptr)
+            directional->Uninitialize();
+        if (point != nullptr)
+            point->Uninitialize();
+    }
 }
 
 TEST_F(SpriteGLTest, ScreenQuadsCoverTheirRectangleLaterKeysOnTop)

@@ -18,6 +18,13 @@ std::string FixtureFolder()
 {
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Platform/Gpu/OGLTextureFixtures").string() + "\\";
 }
+
+// The same folder as messages show it, with a slash.
+std::string ShownFolder()
+{
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Platform/Gpu/OGLTextureFixtures").string() +
+           "/";
+}
 } // namespace
 
 TEST(TextureLoaderTest, EveryFileGivesATextureReadableOrNot)
@@ -51,7 +58,8 @@ TEST(TextureLoaderTest, EveryFileGivesATextureReadableOrNot)
         EXPECT_EQ(texture->GetTexture(), nullptr);
         EXPECT_EQ(texture->GetImageInfo().width, row.width);
         EXPECT_EQ(manager.GetTexture(row.name), texture);
-        EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"ERROR: Could not load Texture: " + FixtureFolder() + row.name}));
+        EXPECT_EQ(capture.Lines(),
+                  (std::vector<std::string>{"ERROR: Could not load Texture: " + ShownFolder() + row.name}));
     }
 
     blocks->Release(); // what ReleaseAll does first, while the context lives

@@ -80,8 +80,9 @@ TEST_F(VisibleShieldTest, ArchetypeReadingFillsBothOffsetsFromMaxOffset)
 }
 
 // Counts of 1..20 draw that many shells; above 20 (negative counts wrap there) nothing is drawn and
-// time stands; 0 advances time but draws nothing. The shared material is set in every case, never
-// the dynamic emissive colour.
+// time stands; 0 advances time but draws nothing. The shared material is set in every case, with
+// a zero dynamic emissive colour. Drawing again in the same frame draws the shells once more and
+// leaves time as it was.
 TEST_F(VisibleShieldTest, ShellCountDecidesWhatIsDrawnAndWhetherTimeRuns)
 {
     struct Row
@@ -103,11 +104,25 @@ TEST_F(VisibleShieldTest, ShellCountDecidesWhatIsDrawnAndWhetherTimeRuns)
         RecordingEffect effect;
         shield.DrawShells(effect, device_, MatrixIdentity());
         shield.DrawShells(effect, device_, MatrixIdentity());
-        EXPECT_EQ(backend.GetIndexedDraws() - before, 2 * row.drawn);
-        EXPECT_EQ(Count(effect, "commit"), 2 * row.drawn);
-        EXPECT_EQ(Count(effect, "gModel"), 2 * row.drawn);
-        EXPECT_EQ(Count(effect, "gIsLit"), 2);
-        EXPECT_EQ(Count(effect, "gDynamicEmissiveColor"), 0);
+        shield.DrawShells(effect, device_, MatrixIdentity(), false);
+        EXPECT_EQ(backend.GetIndexedDraws() - before, 3 * row.drawn);
+        EXPECT_EQ(Count(effect, "commit"), 3 * row.drawn);
+        EXPECT_EQ(Count(effect, "gIsLit"), 3);
+        EXPECT_EQ(Count(effect, "gDynamicEmissiveColor"), 3);
+        std::vector<std::vector<uint8_t>> models;
+        for (const EffectCall& call : effect.calls)
+            if (call.name == "gModel")
+                models.push_back(call.bytes);
+        ASSERT_EQ(models.size(), size_t(3 * row.drawn));
+        for (int i = 0; i < row.drawn; ++i)
+            EXPECT_EQ(models[size_t(2 * row.drawn + i)], models[size_t(row.drawn + i)]) << "shell " << i << " again";
+        for (const EffectCall& call : effect.calls)
+        {
+            if (call.name == "gDynamicEmissiveColor")
+            {
+                EXPECT_EQ(call.Floats(), (std::vector<float>{0, 0, 0}));
+            }
+        }
         EXPECT_DOUBLE_EQ(shield.GetTime(), row.timeRuns ? 2 * VisibleShield::DRAW_STEP : 0.0);
     }
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -188,11 +189,6 @@ TEST(KinectDeathTest, AConnectionEndsTheProcessWith255)
 
 // ---- Players, screen points, velocities (synchronous replays) ----
 
-std::string Frame(int n, const std::string& records)
-{
-    return "frame " + std::to_string(n) + "\n" + records + "end\n";
-}
-
 TEST(KinectTest, PlayersKeepTheirNumbersAndPlayerTwoIsPromoted)
 {
     struct Row
@@ -223,19 +219,6 @@ TEST(KinectTest, PlayersKeepTheirNumbersAndPlayerTwoIsPromoted)
         EXPECT_EQ(test.kinect.IsPlayer1(), row.player1 != -1);
         EXPECT_EQ(test.kinect.IsPlayer2(), row.player2 != -1);
     }
-}
-
-// A body centred at (0.2, 0.3, 2.0) whatever the hip's height, right hand (0.25, 0, -0.3) and left
-// hand (-0.25, 0.4, 0) from it; `rightZ` replaces the right hand's relative depth.
-std::string Pose(float rightX = 0.25f, float rightY = 0.0f, float rightZ = -0.3f)
-{
-    auto joint = [](int j, float x, float y, float z) {
-        return "joint " + std::to_string(j) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-               std::to_string(z) + "\n";
-    };
-    return "skel 0 2\n" + joint(0, 0.2f, -0.5f, 2.0f) + joint(2, 0.2f, 0.3f, 2.0f) + joint(4, 0.0f, 0.3f, 2.0f) +
-           joint(8, 0.4f, 0.3f, 2.0f) + joint(11, 0.2f + rightX, 0.3f + rightY, 2.0f + rightZ) +
-           joint(7, -0.05f, 0.7f, 2.0f);
 }
 
 TEST(KinectTest, JointsBecomeScreenPointsAroundTheBodyCentre)
@@ -305,15 +288,27 @@ TEST(KinectTest, AbsurdPosesClamp)
     EXPECT_NEAR(test.kinect.GetScreenX(), 0.5f, 1e-6f) << "all joints at one point are the centre";
 }
 
-TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlayerOne)
+/// The input system on the environment's synchronous replay of these directives, started.
+struct ReplayedInput
 {
+    explicit ReplayedInput(const std::string& directives)
+    {
+        environment.Set("QUILLFEN_SENSOR_REPLAY",
+                        scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + directives).c_str());
+        environment.Set("QUILLFEN_SENSOR_SYNC", "1");
+        engine = std::make_unique<InputTestEngine>();
+        engine->input->PostInitialize();
+    }
+
     ScratchFolder scratch;
     ScopedEnvironment environment;
-    environment.Set("QUILLFEN_SENSOR_REPLAY",
-                    scratch.Write("session.txt", "quillfen-sensor-replay 1\n" + Frame(3, Pose()) + "hold 4\n").c_str());
-    environment.Set("QUILLFEN_SENSOR_SYNC", "1");
-    InputTestEngine test;
-    test.input->PostInitialize();
+    std::unique_ptr<InputTestEngine> engine;
+};
+
+TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlayerOne)
+{
+    ReplayedInput replayed(Frame(3, Pose()) + "hold 4\n");
+    InputTestEngine& test = *replayed.engine;
     Kinect& kinect = test.input->GetKinect();
     ASSERT_TRUE(kinect.IsKinected());
     bool selected = true;
@@ -332,6 +327,36 @@ TEST(KinectTest, TheInputSystemPlaysTheEnvironmentsReplayAndTheCursorFollowsPlay
     }
     EXPECT_TRUE(CursorIsClicked()) << "the selection source answers when the mouse did not click";
     EXPECT_FALSE(CursorIsClicked());
+}
+
+TEST(KinectTest, InTheFrameAfterARenderTheHandAndItsBonesSeeThatRendersCameraAsTheMouseDoes)
+{
+    ReplayedInput replayed(Frame(1, Pose()) + "hold 3\n");
+    InputTestEngine& test = *replayed.engine;
+    Kinect& kinect = test.input->GetKinect();
+    ASSERT_TRUE(kinect.IsKinected());
+    std::vector<Vector3> boneEnds;
+    kinect.SetDebugLineWriter([&boneEnds](const Vector3&, const Vector3& to, const Vector3&)
+                              { boneEnds.push_back(to); });
+    // The mouse on the right hand's screen point.
+    test.fake->QueueMouseMove(768, 384);
+    for (float eyeX : {0.0f, 6.0f, -4.0f})
+    {
+        SCOPED_TRACE(eyeX);
+        // The render before this frame, its camera moved sideways.
+        Camera camera(Vector4{eyeX, 30.0f, 0.0f, 1.0f}, Vector4{0.0f, -1.0f, 0.0f, 0.0f});
+        camera.SetRenderedFrame(StartupCamera(eyeX).inverseViewProjection);
+        boneEnds.clear();
+        test.Frame();
+        const Mouse& mouse = test.input->GetMouse();
+        ASSERT_NEAR(mouse.GetWorldX(), 8.2843f + eyeX, 1e-3f);
+        // With dt 0 the smoothed point stays at 0, so the target is a quarter of the hand's ground point.
+        EXPECT_NEAR(4.0f * kinect.GetSnapshot().rightTarget[0].x, mouse.GetWorldX(), 1e-3f);
+        EXPECT_NEAR(4.0f * kinect.GetSnapshot().rightTarget[0].z, mouse.GetWorldZ(), 1e-3f);
+        ASSERT_EQ(boneEnds.size(), 11u) << "the debug skeleton drawn once in the input update";
+        EXPECT_NEAR(boneEnds[10].x, mouse.GetWorldX(), 1e-3f) << "the last bone ends at this frame's right hand";
+        EXPECT_NEAR(boneEnds[10].z, mouse.GetWorldZ(), 1e-3f);
+    }
 }
 
 // ---- Ground targets and smoothing ----

@@ -3,9 +3,11 @@
 #include "Input/Kinect.h"
 
 #include "KinectTestSupport.h"
+#include "Platform/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -81,6 +83,40 @@ TEST(KinectThreadsTest, MainThreadUpdatesWhileTheCaptureThreadProcessesFrames)
         test.kinect.StartSensor();
     }
     EXPECT_GT(lines, 0);
+}
+
+TEST(KinectThreadsTest, AFrameProcessedAfterARenderProjectsTheHandsWithThatRendersCamera)
+{
+    // The capture thread stamps each frame with a player: the count tells a frame processed after the render.
+    std::atomic<int> processed{0};
+    const TimeSource previous = SetTimeSource(
+        [&processed]
+        {
+            ++processed;
+            return 5000u;
+        });
+    {
+        KinectUnderTest test(ReplayOf(Frame(1, Pose()) + "hold 1000000\n", ReplaySensor::Mode::Threaded, 1000us));
+        for (float eyeX : {6.0f, -4.0f})
+        {
+            SCOPED_TRACE(eyeX);
+            // A render between two input updates: no hand-over of the main thread's comes in between.
+            Camera camera(Vector4{eyeX, 30.0f, 0.0f, 1.0f}, Vector4{0.0f, -1.0f, 0.0f, 0.0f});
+            camera.SetRenderedFrame(StartupCamera(eyeX).inverseViewProjection);
+            const int before = processed.load();
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (processed.load() == before && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_GT(processed.load(), before);
+            test.kinect.Update(0.0);
+            Vector3 hand{};
+            ASSERT_TRUE(StartupCamera(eyeX).ScreenToGround(0.75f, 0.5f, hand));
+            // With dt 0 the smoothed point stays at 0, so the target is a quarter of the hand's ground point.
+            EXPECT_NEAR(4.0f * test.kinect.GetSnapshot().rightTarget[0].x, hand.x, 1e-3f);
+        }
+        test.kinect.Shutdown();
+    }
+    SetTimeSource(previous);
 }
 
 } // namespace

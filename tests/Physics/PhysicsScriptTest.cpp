@@ -29,6 +29,9 @@ protected:
         Scratch().Write("Assets/GameObjects/Fence.xml",
                         "<Object><Name>Fence</Name><TwoPointTransform><Point1><X>10</X></Point1></TwoPointTransform>"
                         "<TwoPointCollider><CylinderRadius>1</CylinderRadius></TwoPointCollider></Object>\n");
+        Scratch().Write("Assets/GameObjects/Crate.xml", "<Object><Name>Crate</Name><PhysicsObject><CollisionRadius>1"
+                                                        "</CollisionRadius><ViewRadius>1</ViewRadius><Type>6</Type>"
+                                                        "</PhysicsObject></Object>\n");
         engine_ = std::make_unique<CoreEngine>();
         auto* objects = new ObjectManager();
         objects->GetFactory().RegisterComponent("PhysicsObject", new PhysicsObject());
@@ -90,6 +93,53 @@ TEST_F(PhysicsScriptTest, EveryCallOfGetIDListGivesANewListOfItsOwn)
     EXPECT_EQ(Repr("__import__('sys').getrefcount(second)"), "2");
     ASSERT_TRUE(Run("GameObject.DeleteAllObjects()"));
     EXPECT_EQ(Repr("GameObject.GetIDList(0), Physics.GetNumberOfObjects()"), "([], 2)");
+}
+
+TEST_F(PhysicsScriptTest, GetIDListAskedAgainByAFinaliserWhileItBuildsItsListKeepsBothResults)
+{
+    // Making the result list may run the collector, and so a finaliser that asks with another mask.
+    // With the list free list emptied and the threshold at 1, the collection happens at that very
+    // allocation; `before` and `after` show the finaliser ran inside the outer call. A hundred crates
+    // make the lists' item arrays too big for the interpreter's small-block pools, so the sanitizer
+    // sees a write past one.
+    ASSERT_TRUE(
+        Run("import gc\n"
+            "crates = [GameObject.CreateGameObject('Crate') for _ in range(100)]\n"
+            "masked = {2: [a, b] + crates, 4: crates}\n"
+            "class Asker:\n"
+            "    def __del__(self):\n"
+            "        inner.append(GameObject.GetIDList(inner_mask))\n"
+            "def ask(outer_mask):\n"
+            "    thresholds = gc.get_threshold()\n"
+            "    gc.collect()\n"
+            "    keep = [[] for _ in range(200)]\n"
+            "    asker = Asker()\n"
+            "    asker.cycle = asker\n"
+            "    del asker\n"
+            "    gc.set_threshold(1)\n"
+            "    try:\n"
+            "        before = len(inner)\n"
+            "        outer = GameObject.GetIDList(outer_mask)\n"
+            "        after = len(inner)\n"
+            "    finally:\n"
+            "        gc.set_threshold(*thresholds)\n"
+            "    return before, after, len(outer), outer == masked[outer_mask], inner == [masked[inner_mask]]\n"));
+    struct Row
+    {
+        int outerMask;
+        int innerMask;
+        const char* result; // finalisers run before and after, the outer length, both lists right
+    };
+    const Row rows[] = {
+        {4, 2, "(0, 1, 100, True, True)"}, // the inner result is longer
+        {2, 4, "(0, 1, 102, True, True)"}, // and shorter
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.outerMask);
+        ASSERT_TRUE(Run("inner = []\ninner_mask = " + std::to_string(row.innerMask)));
+        EXPECT_EQ(Repr("ask(" + std::to_string(row.outerMask) + ")"), row.result);
+    }
 }
 
 TEST_F(PhysicsScriptTest, WrongArgumentsWriteTheEntryPointsLineAndGiveNone)

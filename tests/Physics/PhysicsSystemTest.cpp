@@ -183,6 +183,68 @@ TEST_F(PhysicsSystemTest, AComponentOutlivingItsSlotLeavesTheNewRegistrationAlon
     EXPECT_EQ(physics_->GetNumberOfObjects(), 1) << "nor does an object without an owner";
 }
 
+// The scans keep their own copy of the collision radius and Type: every way these change must reach it.
+TEST_F(PhysicsSystemTest, RadiiSetByTheScriptsAndMovedOwnersReachEveryQuery)
+{
+    const int a = Body(0, 0, 0, 0, 0);
+    const int b = Body(5, 0, 0, 0, 0);
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(5, 0, 0), PhysicsSystem::NO_OBJECT);
+
+    physics_->SetCollisionRadius(b, 2);
+    EXPECT_EQ(Physics(b).GetCollisionRadius(), 2.0f) << "the component itself";
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(3.5f, 0, 0), b);
+    EXPECT_EQ(physics_->IsCollidingWithType(a, 0), PhysicsSystem::NO_OBJECT) << "0 + 2 does not reach 5";
+    physics_->SetCollisionRadius(a, 3.5f);
+    EXPECT_EQ(physics_->IsCollidingWithType(a, 0), b);
+    EXPECT_EQ(physics_->IsCollidingWithType(b, 0), a);
+    EXPECT_TRUE(physics_->IsColliding(a, b));
+    EXPECT_EQ(physics_->ObjectCanSee(a, 0), PhysicsSystem::NO_OBJECT);
+    physics_->SetViewRadius(a, 3.5f);
+    EXPECT_EQ(Physics(a).GetViewRadius(), 3.5f);
+    EXPECT_EQ(physics_->ObjectCanSee(a, 0), b);
+    EXPECT_TRUE(physics_->IsInView(a, b));
+
+    // Positions are read as they stand: moved by a script, then by the object's own velocity.
+    manager_->SetPositionX(b, 100);
+    EXPECT_EQ(physics_->IsCollidingWithType(a, 0), PhysicsSystem::NO_OBJECT);
+    EXPECT_EQ(physics_->ObjectCanSee(a, 0), PhysicsSystem::NO_OBJECT);
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(100, 0, 0), b);
+    physics_->SetVelocity(b, -10, 0);
+    Physics(b).Update(9.6);
+    EXPECT_EQ(physics_->IsCollidingWithType(a, 0), b);
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(100, 0, 0), PhysicsSystem::NO_OBJECT);
+
+    physics_->SetCollisionRadius(b, 0);
+    EXPECT_EQ(physics_->IsCollidingWithType(a, 0), PhysicsSystem::NO_OBJECT) << "3.5 + 0 does not reach 4";
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(4, 0, 0), PhysicsSystem::NO_OBJECT);
+}
+
+TEST_F(PhysicsSystemTest, AnIdTakenByANewObjectIsSearchedWithTheNewObjectsRadiiAndType)
+{
+    Archetype("Small", Circle(0.5f, 0.5f, 1));
+    Archetype("Wide", Circle(3, 6, 2));
+    Archetype("Probe", Circle(0.1f, 0.1f, 8));
+    const int old = Create("Small", 2, 0, 0);
+    const int probe = Create("Probe");
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(2, 0, 0), old);
+    EXPECT_EQ(physics_->ObjectCanSee(probe, 1), PhysicsSystem::NO_OBJECT) << "0.1 + 0.5 does not reach 2";
+    {
+        // The old object outlives its slot: it stays in the queries until the new one takes the id,
+        // and its deletion afterwards leaves the new entry alone.
+        GameObject::KeepAlive guard(Object(old));
+        manager_->DestroyObject(old);
+        EXPECT_EQ(Ids(1), (std::vector<int>{old}));
+        ASSERT_EQ(Create("Wide", 2, 0, 0), old);
+    }
+    EXPECT_EQ(physics_->IsCollidingWithType(probe, 2), old);
+    EXPECT_EQ(physics_->IsCollidingWithType(probe, 1), PhysicsSystem::NO_OBJECT);
+    EXPECT_EQ(physics_->ObjectCanSee(probe, 2), old);
+    EXPECT_EQ(physics_->ObjectCollidingAtPoint(-0.5f, 0, 0), old) << "radius 3 now";
+    EXPECT_EQ(physics_->GetViewRadius(old), 6.0f);
+    EXPECT_EQ(Ids(2), (std::vector<int>{old}));
+    EXPECT_EQ(Ids(1), (std::vector<int>{}));
+}
+
 // A component listed after the circle (a scripted object's own uninitialise) still finds its object in
 // every query; the entry goes when the object is deleted.
 TEST_F(PhysicsSystemTest, ADyingObjectStaysInTheQueriesUntilItIsDeleted)

@@ -289,6 +289,49 @@ TEST(PythonSystemTest, RunCodeReportsFailedCodeWithTheCode)
     EXPECT_EQ(PyErr_Occurred(), nullptr);
 }
 
+TEST(PythonSystemTest, SystemExitIsPrintedThroughTheHookAndNeverEndsTheProcess)
+{
+    ScriptFolder folder;
+    DescriptorCapture err(2);
+    LogCapture log;
+    PythonSystem host;
+    host.Initialize();
+
+    struct Row
+    {
+        const char* code;
+        std::vector<std::string> printed; // in this order
+    };
+    const Row rows[] = {
+        {"import sys\nsys.exit(2)", {"Traceback (most recent call last):", "SystemExit: 2"}},
+        {"exit()", {"SystemExit"}},
+        // A hook the script set prints it.
+        {"import sys\nsys.excepthook = lambda t, v, tb: print('hooked', t.__name__, v)\nraise SystemExit(3)",
+         {"hooked SystemExit 3"}},
+        // A hook that itself exits: both errors are shown, as the interpreter shows them.
+        {"import sys\nsys.excepthook = lambda *error: sys.exit(4)\nraise ValueError('original')",
+         {"Error in sys.excepthook:", "SystemExit: 4", "Original exception was:", "ValueError: original"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        const size_t start = err.Text().size();
+        EXPECT_FALSE(host.RunCode(row.code));
+        const std::string text = err.Text();
+        size_t at = start;
+        for (const std::string& part : row.printed)
+        {
+            at = text.find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << " in:\n" << text;
+        }
+        EXPECT_EQ(PyErr_Occurred(), nullptr);
+        ASSERT_TRUE(host.RunCode("import sys\nsys.excepthook = sys.__excepthook__"));
+    }
+    // Kept for a post-mortem, as the interpreter's own printing keeps it.
+    EXPECT_FALSE(host.RunCode("raise SystemExit(5)"));
+    EXPECT_TRUE(host.RunCode("import sys\nassert sys.last_type is SystemExit and sys.last_value.code == 5"));
+}
+
 TEST(PythonSystemTest, FrameTemporariesLiveUntilTheEndOfTheFrame)
 {
     ScriptFolder folder;

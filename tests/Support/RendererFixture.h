@@ -20,6 +20,7 @@
 // private fonts and restores the working folder; the environment and the scratch folder are
 // restored as the fixture goes.
 
+#include "Core/XMLReader.h"
 #include "Platform/Gpu/FontFaces.h"
 #include "Platform/Gpu/GLTestWindow.h"
 #include "Support/LogCapture.h"
@@ -98,6 +99,19 @@ protected:
         ASSERT_EQ(h, int(graphics->GetHeight()));
     }
 
+    /// A component of `owner` read from its archetype element (written to the scratch folder), then
+    /// initialised, so that it joins the renderer's lists.
+    template<class Component, class Owner>
+    std::unique_ptr<Component> ReadComponent(Owner* owner, const std::string& element)
+    {
+        const std::string file = scratch.Write("Component" + std::to_string(componentFiles++) + ".xml", element);
+        auto component = std::make_unique<Component>(owner);
+        XMLReader reader(file.c_str());
+        component->Serialize(reader);
+        component->Initialize();
+        return component;
+    }
+
     ScratchFolder scratch;
     ScopedEnvironment environment;
     std::filesystem::path previous;
@@ -105,4 +119,5 @@ protected:
     WindowSystem* window = nullptr; // owned by the engine
     Graphics* graphics = nullptr;   // owned by the engine
     std::vector<float> pixels;
+    int componentFiles = 0;
 };

@@ -6,8 +6,7 @@ import subprocess
 import unittest
 from typing import Callable, Tuple
 
-from glowmoth_e2e import EXECUTABLE, GameTestCase, fixture_over_repository_assets
-from test_window_input import SCREEN, Desktop, LiveGame
+from glowmoth_e2e import SCREEN, DesktopTestCase, LiveGame, fixture_over_repository_assets
 
 Pixel = Tuple[int, int, int]
 
@@ -53,12 +52,9 @@ def magenta(p: Pixel) -> bool:
     return p[0] > 70 and p[2] > 70 and p[1] < 40 and abs(p[0] - p[2]) < 30
 
 
-class CameraDebug(GameTestCase):
+class CameraDebug(DesktopTestCase):
     def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+        super().setUp()
         # The fixture's scripts over the repository's shaders, meshes and fonts.
         self.fixture = fixture_over_repository_assets(self, "camera_debug")
 

@@ -6,17 +6,13 @@ import pathlib
 import subprocess
 import unittest
 
-from glowmoth_e2e import EXECUTABLE, GameTestCase, fixture_over_repository_assets
+from glowmoth_e2e import SCREEN, DesktopTestCase, LiveGame, fixture_over_repository_assets
 from test_renderer import read_xwd
-from test_window_input import SCREEN, Desktop, LiveGame
 
 
-class Physics(GameTestCase):
+class Physics(DesktopTestCase):
     def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+        super().setUp()
         # The fixture's archetypes and scripts over the repository's shaders.
         self.fixture = fixture_over_repository_assets(self, "physics")
 

@@ -6,8 +6,7 @@ import struct
 import subprocess
 import unittest
 
-from glowmoth_e2e import GameTestCase
-from test_window_input import SCREEN, Desktop, LiveGame
+from glowmoth_e2e import SCREEN, Desktop, GameTestCase, LiveGame
 
 
 def read_xwd(data: bytes):

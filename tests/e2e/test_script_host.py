@@ -65,6 +65,45 @@ class ScriptHost(GameTestCase):
         self.assertEqual([m for m in run.marks if m.startswith(("frame", "main"))],
                          ["frame 1", "frame 2", "frame 3", "main Uninitialize"])
 
+    def test_system_exit_from_any_script_is_printed_and_the_game_goes_on(self):
+        # Every place the engine runs script code, each ended in one of the ways a script can ask the
+        # process to end; the fixture's Leave.py raises it there once.
+        rows = (
+            ("import", "sys.exit", 3),
+            ("main Initialize", "exit", 4),
+            ("main Update", "quit", 5),
+            ("main Uninitialize", "raise", 6),
+            ("object Update", "sys.exit", 7),
+            ("object Unintiailize", "raise", 8),
+            ("state Load", "exit", 9),
+            ("state Update", "sys.exit", 10),
+            ("state Unload", "quit", 11),
+            ("snippet", "sys.exit", 12),
+            # Kept under a constant's name by Initialize, let go when the engine writes the constants.
+            ("constants", "sys.exit", 13),
+        )
+        every_run = [
+            "walker 0",
+            "object Update", "state Load", "state Initialize", "frame 1",
+            "object Update", "state Update", "frame 2",
+            "object Update", "state Update", "frame 3",
+            "state Uninitialize", "state Unload", "object Unintiailize 0", "main Uninitialize 3",
+        ]
+        for place, form, code in rows:
+            with self.subTest(place=place, form=form):
+                run = self.run_game("script_exits", env={
+                    "E2E_EXIT": place, "E2E_EXIT_FORM": form, "E2E_EXIT_CODE": str(code)})
+                self.assertCleanExit(run)
+                self.assertEqual(run.marks.count("exit " + place), 1, run.stderr)
+                self.assertEqual([mark for mark in run.marks if not mark.startswith("exit ")], every_run)
+                self.assertIn("SystemExit: %d" % code, run.lines)
+                self.assertIn("Traceback (most recent call last):", run.lines)
+                self.assertIsNotNone(run.config, "the start-up save ran")
+                if place == "import":
+                    self.assertIn("Failed to load file: Assets.Python.Importer", run.lines)
+                if place == "snippet":
+                    self.assertIn("ERROR: There was an error in the following code:", run.lines)
+
     def test_wrong_arguments_write_one_line_and_give_none(self):
         run = self.run_game("argument_errors")
         self.assertCleanExit(run)

@@ -5,9 +5,8 @@ wave output."""
 import time
 import unittest
 
-from glowmoth_e2e import GameTestCase
+from glowmoth_e2e import Desktop, GameTestCase, LiveGame
 from test_renderer import screenshot
-from test_window_input import Desktop, LiveGame
 from wave_recording import read_wave, tone_amplitude, wave_output
 
 # The fixture's screen on the 1024 x 768 desktop: the button at (0.25, 0.25) sized (0.25, 0.25), the

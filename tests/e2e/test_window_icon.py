@@ -8,23 +8,16 @@ import tempfile
 import unittest
 from typing import List, Optional
 
-from glowmoth_e2e import EXECUTABLE, FIXTURES, REPOSITORY, GameTestCase
-from test_window_input import Desktop, LiveGame
+from glowmoth_e2e import FIXTURES, REPOSITORY, DesktopTestCase, LiveGame
 
 sys.path.insert(0, str(REPOSITORY / "tools"))
 import gen_textures  # noqa: E402  the icon's own drawing, to compare the pixels with
 
 ICON = REPOSITORY / "Assets" / "Art" / "icon.png"
-WARNING = "WARNING: Could not load the window icon: Assets\\Art\\icon.png, using the default icon: "
+WARNING = "WARNING: Could not load the window icon: Assets/Art/icon.png, using the default icon: "
 
 
-class WindowIcon(GameTestCase):
-    def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
-
+class WindowIcon(DesktopTestCase):
     def icon_of_a_game_with(self, icon: Optional[bytes]) -> Optional[List[int]]:
         """Runs the fixture with that icon file (None: no file); the window's _NET_WM_ICON values,
         or None when the window has none. Leaves the game's stderr in self.stderr."""

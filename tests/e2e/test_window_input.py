@@ -1,21 +1,12 @@
 """End-to-end runs of the window, keyboard and mouse: a real X server (Xvfb), real input from xdotool."""
 
 import ast
-import ctypes
-import os
-import pathlib
 import re
-import shutil
 import signal
-import subprocess
-import tempfile
-import time
 import unittest
-from typing import Dict, List, Optional
+from typing import Optional
 
-from glowmoth_e2e import EXECUTABLE, FIXTURES, MARK, GameTestCase
-
-SCREEN = (1024, 768)
+from glowmoth_e2e import EXECUTABLE, SCREEN, DesktopTestCase, GameTestCase, LiveGame
 
 
 def window_settings(width: str, height: str, fullscreen: str) -> str:
@@ -24,165 +15,13 @@ def window_settings(width: str, height: str, fullscreen: str) -> str:
             % (width, height, fullscreen))
 
 
-class Desktop:
-    """A private Xvfb server, so that pointer and focus are not shared with tests running beside."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.server.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-
-    def close(self):
-        self.server.terminate()
-        try:
-            self.server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait()
-
-    def run(self, *command: str) -> str:
-        env = dict(os.environ, DISPLAY=self.display)
-        result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=20)
-        if result.returncode != 0:
-            raise RuntimeError("%s failed: %s" % (" ".join(command), result.stderr))
-        return result.stdout
-
-    def xdotool(self, *arguments: str) -> str:
-        return self.run("xdotool", *arguments)
-
-    def geometry(self, window: str) -> Dict[str, int]:
-        info = self.run("xwininfo", "-id", window)
-        fields = {"x": "Absolute upper-left X", "y": "Absolute upper-left Y", "width": "Width", "height": "Height"}
-        return {key: int(re.search(r"%s:\s+(-?\d+)" % label, info).group(1)) for key, label in fields.items()}
-
-    def request_close(self, window: str) -> None:
-        """What a window manager sends when the close box is clicked: WM_DELETE_WINDOW."""
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-        class ClientMessage(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
-
-        class Event(ctypes.Union):
-            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-        connection = x11.XOpenDisplay(self.display.encode())
-        if not connection:
-            raise RuntimeError("cannot open " + self.display)
-        event = Event()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.window = int(window)
-        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.l[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-        x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
-        x11.XFlush(connection)
-        x11.XCloseDisplay(connection)
-
-
-class LiveGame:
-    """The game running on a desktop, its stderr read while it runs."""
-
-    def __init__(self, desktop: Optional[Desktop], fixture: str, config: Optional[str] = None,
-                 env: Optional[Dict[str, str]] = None):
-        self.scratch = tempfile.TemporaryDirectory(prefix="glowmoth-e2e-")
-        root = pathlib.Path(self.scratch.name)
-        work = root / "game"
-        self.work = work
-        shutil.copytree(FIXTURES / fixture, work)
-        self.settings = root / "data" / "Quillfen" / "config.xml"
-        self.settings.parent.mkdir(parents=True)
-        if config is not None:
-            self.settings.write_text(config)
-        self.log_path = root / "stderr.txt"
-        environment = dict(os.environ, XDG_DATA_HOME=str(root / "data"), QUILLFEN_HEADLESS="1",
-                           ALSOFT_DRIVERS="null")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUILLFEN_SENSOR_REPLAY",
-                     "PYTHONDONTWRITEBYTECODE", "PYTHONPATH", "PYTHONSTARTUP"):
-            environment.pop(name, None)
-        if desktop is not None:
-            environment["DISPLAY"] = desktop.display
-        if env:
-            environment.update(env)
-        self.log = open(self.log_path, "wb")
-        self.out_path = root / "stdout.txt"
-        self.out = open(self.out_path, "wb")
-        self.process = subprocess.Popen([str(EXECUTABLE)], cwd=work, env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=self.out, stderr=self.log)
-        self.seen = 0  # marks consumed by wait_for
-
-    @property
-    def stderr(self) -> str:
-        return self.log_path.read_text(errors="replace")
-
-    @property
-    def stdout(self) -> str:
-        return self.out_path.read_text(errors="replace")
-
-    def marks(self) -> List[str]:
-        return [line[len(MARK):] for line in self.stderr.splitlines() if line.startswith(MARK)]
-
-    def wait_for(self, mark: str, timeout: float = 15.0) -> None:
-        """Waits until the scripts print the mark, after every mark already waited for."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            marks = self.marks()
-            if mark in marks[self.seen:]:
-                self.seen += marks[self.seen:].index(mark) + 1
-                return
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.02)
-        raise AssertionError("no mark %r after %s; stderr:\n%s" % (mark, self.marks()[self.seen:], self.stderr))
-
-    def wait_exit(self, timeout: float = 20.0) -> Optional[int]:
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            return None
-
-    def config(self) -> Optional[str]:
-        return self.settings.read_text() if self.settings.is_file() else None
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        self.out.close()
-        self.scratch.cleanup()
-
-
 def config_value(config: str, category: str, key: str) -> Optional[str]:
     block = re.search(r"<%s>(.*?)</%s>" % (category, category), config, re.S)
     entry = block and re.search(r"<%s>(.*?)</%s>" % (key, key), block.group(1), re.S)
     return entry.group(1) if entry else None
 
 
-class WindowInput(GameTestCase):
-    def setUp(self):
-        if not EXECUTABLE.is_file():
-            self.fail("no executable at %s (build it, or set GLOWMOTH_EXE)" % EXECUTABLE)
-        self.desktop = Desktop()
-        self.addCleanup(self.desktop.close)
+class WindowInput(DesktopTestCase):
 
     def start(self, config: Optional[str] = None) -> LiveGame:
         game = LiveGame(self.desktop, "window_input", config)

@@ -251,7 +251,8 @@ OGLEffect::~OGLEffect()
 bool OGLEffect::LoadFromFile(const char* path)
 {
     Release();
-    const char* shown = path != nullptr ? path : "";
+    const std::string native = NativePath(path != nullptr ? path : "");
+    const char* shown = native.c_str();
     FILE* file = OpenRegularFile(shown);
     if (file == nullptr)
     {
@@ -277,7 +278,7 @@ bool OGLEffect::LoadFromText(const char* text, const char* displayName)
 {
     Release();
     Impl& d = *impl_;
-    d.displayName = displayName != nullptr ? displayName : "";
+    d.displayName = NativePath(displayName != nullptr ? displayName : "");
     std::string error;
     EffectDesc desc;
     if (!EffectFile::Parse(text, desc, error))

@@ -42,9 +42,9 @@ bool ReplaySensor::CreateSensor(int index)
         retryDue_ = false;
         flags_ = 0;
         skeletonReady_ = nullptr;
-        pending_ = nullptr;
+        pending_ = NO_FRAME;
         tick_ = 0;
-        nextDelivery_ = 0;
+        nextFrame_ = 0;
         nextStatus_ = 0;
         stopping_ = false;
     }
@@ -106,11 +106,11 @@ SensorResult ReplaySensor::GetNextSkeletonFrame(SkeletonFrame& frame)
     std::lock_guard<std::mutex> guard(lock_);
     if (skeletonReady_ != nullptr)
         skeletonReady_->ResetEvent();
-    if (pending_ == nullptr)
+    if (pending_ == NO_FRAME)
         return SENSOR_NO_FRAME;
-    frame = *pending_;
+    replay_.Expand(pending_, frame);
     frame.frameNumber = tick_;
-    pending_ = nullptr;
+    pending_ = NO_FRAME;
     return SENSOR_OK;
 }
 
@@ -126,7 +126,7 @@ void ReplaySensor::Shutdown()
     retryDue_ = false;
     flags_ = 0;
     skeletonReady_ = nullptr;
-    pending_ = nullptr;
+    pending_ = NO_FRAME;
 }
 
 void ReplaySensor::ReleaseSensor()
@@ -154,8 +154,8 @@ void ReplaySensor::AdvanceFrame()
 void ReplaySensor::Run()
 {
     uint32_t last = 0;
-    if (!replay_.deliveries.empty())
-        last = replay_.deliveries.back().last;
+    if (!replay_.frames.empty())
+        last = replay_.frames.back().last;
     if (!replay_.statuses.empty())
         last = std::max(last, replay_.statuses.back().at);
     const auto start = std::chrono::steady_clock::now();
@@ -188,12 +188,12 @@ void ReplaySensor::Raise(uint32_t tick)
     {
         std::lock_guard<std::mutex> guard(lock_);
         tick_ = tick;
-        const auto& deliveries = replay_.deliveries;
-        while (nextDelivery_ < deliveries.size() && deliveries[nextDelivery_].last < tick)
-            ++nextDelivery_;
-        if (nextDelivery_ < deliveries.size() && deliveries[nextDelivery_].first <= tick && skeletonReady_ != nullptr)
+        const auto& frames = replay_.frames;
+        while (nextFrame_ < frames.size() && frames[nextFrame_].last < tick)
+            ++nextFrame_;
+        if (nextFrame_ < frames.size() && frames[nextFrame_].first <= tick && skeletonReady_ != nullptr)
         {
-            pending_ = &replay_.frames[deliveries[nextDelivery_].frame];
+            pending_ = nextFrame_;
             skeletonReady_->Set();
         }
         const auto& statuses = replay_.statuses;
@@ -208,6 +208,6 @@ void ReplaySensor::Raise(uint32_t tick)
     for (const SensorReplay::Status& report : reports)
     {
         if (callback)
-            callback(report.status, report.id.empty() ? replay_.connectionId : report.id);
+            callback(report.Result(), replay_.StatusId(report));
     }
 }

@@ -64,9 +64,10 @@ private:
     bool retryDue_ = false;
     uint32_t flags_ = 0;
     SensorEvent* skeletonReady_ = nullptr;
-    const SkeletonFrame* pending_ = nullptr;
-    uint32_t tick_ = 0;          ///< the last sensor frame raised
-    std::size_t nextDelivery_ = 0;
+    static constexpr std::size_t NO_FRAME = SIZE_MAX;
+    std::size_t pending_ = NO_FRAME; ///< the replay's frame raised and not taken yet
+    uint32_t tick_ = 0;              ///< the last sensor frame raised
+    std::size_t nextFrame_ = 0;
     std::size_t nextStatus_ = 0;
     bool stopping_ = false;
     std::thread thread_;

@@ -3,12 +3,14 @@
 #include "Core/Log.h"
 #include "Platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -51,6 +53,81 @@ bool ParseReal(std::string_view token, float& value)
     return true;
 }
 
+/// Calls `visit` with each line of the text (without its newline) until it returns false.
+template<typename Visit>
+bool ForEachLine(std::string_view text, Visit visit)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!visit(text.substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+/// The words of a line into `tokens`: none for a blank line or a comment (whatever it holds).
+/// False when there are more than MAX_TOKENS.
+bool Split(std::string_view text, std::string_view (&tokens)[MAX_TOKENS], std::size_t& count)
+{
+    count = 0;
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '#')
+        return true;
+    while (i < text.size())
+    {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        const std::size_t begin = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        if (i == begin)
+            break;
+        if (count == MAX_TOKENS)
+            return false;
+        tokens[count++] = text.substr(begin, i - begin);
+    }
+    return true;
+}
+
+/// Sizes the replay's lists for what the text can hold: grown by doubling instead, a list would hold
+/// up to three times its size while it moves.
+void Reserve(std::string_view text, SensorReplay& replay)
+{
+    std::size_t frames = 0;
+    std::size_t joints = 0;
+    std::size_t statuses = 0;
+    std::size_t idBytes = 0;
+    bool header = true;
+    ForEachLine(text,
+                [&](std::string_view line)
+                {
+                    std::string_view tokens[MAX_TOKENS];
+                    std::size_t count = 0;
+                    if (std::exchange(header, false) || !Split(line, tokens, count) || count == 0)
+                        return true;
+                    if (tokens[0] == "frame")
+                        ++frames;
+                    else if (tokens[0] == "joint")
+                        ++joints;
+                    else if (tokens[0] == "connect" || tokens[0] == "unplug")
+                        ++statuses;
+                    if (tokens[0] == "unplug" && count == 3)
+                        idBytes += tokens[2].size();
+                    return true;
+                });
+    replay.frames.reserve(frames);
+    replay.joints.reserve(joints);
+    replay.statuses.reserve(statuses);
+    replay.ids.reserve(idBytes);
+}
+
 /// Reads one replay text; `Fail` names the line that breaks it.
 class ReplayParser
 {
@@ -59,17 +136,13 @@ public:
 
     bool Parse(std::string_view text)
     {
-        std::size_t start = 0;
-        while (start < text.size())
-        {
-            ++line_;
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos)
-                end = text.size();
-            if (!Line(text.substr(start, end - start)))
-                return false;
-            start = end + 1;
-        }
+        if (!ForEachLine(text,
+                         [this](std::string_view line)
+                         {
+                             ++line_;
+                             return Line(line);
+                         }))
+            return false;
         if (line_ == 0)
         {
             line_ = 1;
@@ -80,6 +153,10 @@ public:
             line_ = openLine_;
             return Fail("frame without end");
         }
+        // Reports of one frame in file order.
+        std::sort(replay_.statuses.begin(), replay_.statuses.end(),
+                  [](const SensorReplay::Status& a, const SensorReplay::Status& b)
+                  { return a.at != b.at ? a.at < b.at : a.line < b.line; });
         return true;
     }
 
@@ -108,21 +185,9 @@ private:
         }
         std::string_view tokens[MAX_TOKENS];
         std::size_t count = 0;
-        std::size_t i = 0;
-        while (i < text.size())
-        {
-            while (i < text.size() && IsBlank(text[i]))
-                ++i;
-            const std::size_t begin = i;
-            while (i < text.size() && !IsBlank(text[i]))
-                ++i;
-            if (i == begin)
-                break;
-            if (count == MAX_TOKENS)
-                return Fail("too many values");
-            tokens[count++] = text.substr(begin, i - begin);
-        }
-        if (count == 0 || tokens[0][0] == '#')
+        if (!Split(text, tokens, count))
+            return Fail("too many values");
+        if (count == 0)
             return true;
         return Directive(tokens[0], tokens + 1, count - 1);
     }
@@ -197,9 +262,10 @@ private:
         if (static_cast<uint32_t>(number) <= lastTick_)
             return Fail("frame number not above the frames before it");
         lastTick_ = static_cast<uint32_t>(number);
-        replay_.frames.emplace_back();
-        replay_.frames.back().frameNumber = lastTick_;
-        replay_.deliveries.push_back({lastTick_, lastTick_, replay_.frames.size() - 1});
+        SensorReplay::Frame frame;
+        frame.first = frame.last = lastTick_;
+        frame.joints = static_cast<uint32_t>(replay_.joints.size());
+        replay_.frames.push_back(frame);
         open_ = true;
         openLine_ = line_;
         skeleton_ = -1;
@@ -223,7 +289,7 @@ private:
             return Fail("record given twice in one frame");
         seen_ |= 1u << record;
         skeleton_ = static_cast<int>(record);
-        replay_.frames.back().records[skeleton_].trackingState = static_cast<int32_t>(state);
+        replay_.frames.back().states[skeleton_] = static_cast<uint8_t>(state);
         return true;
     }
 
@@ -236,9 +302,12 @@ private:
         int64_t joint = 0;
         if (!Integer(args[0], 0, SKELETON_JOINT_COUNT - 1, joint))
             return Fail("joint is not 0 to 19");
-        SensorVector& position = replay_.frames.back().records[skeleton_].joints[joint];
-        if (!ParseReal(args[1], position.x) || !ParseReal(args[2], position.y) || !ParseReal(args[3], position.z))
+        SensorReplay::Joint entry;
+        entry.record = static_cast<uint8_t>(skeleton_);
+        entry.joint = static_cast<uint8_t>(joint);
+        if (!ParseReal(args[1], entry.x) || !ParseReal(args[2], entry.y) || !ParseReal(args[3], entry.z))
             return Fail("coordinate is not a finite number");
+        replay_.joints.push_back(entry);
         return true;
     }
 
@@ -261,9 +330,8 @@ private:
         int64_t until = 0;
         if (!Integer(args[0], 1, INT32_MAX, until) || static_cast<uint32_t>(until) <= lastTick_)
             return Fail("hold number not above the frames before it");
-        replay_.deliveries.push_back(
-            {lastTick_ + 1, static_cast<uint32_t>(until), replay_.frames.size() - 1});
         lastTick_ = static_cast<uint32_t>(until);
+        replay_.frames.back().last = lastTick_;
         return true;
     }
 
@@ -279,12 +347,18 @@ private:
             return Fail("frame number is not an integer from 1");
         if (count == 2 && args[1].size() > MAX_ID)
             return Fail("id longer than 63 characters");
-        SensorReplay::Status change{static_cast<uint32_t>(at), status, count == 2 ? std::string(args[1]) : ""};
-        // Kept in frame order; reports of one frame in file order.
-        auto it = replay_.statuses.end();
-        while (it != replay_.statuses.begin() && (it - 1)->at > change.at)
-            --it;
-        replay_.statuses.insert(it, std::move(change));
+        SensorReplay::Status change;
+        change.at = static_cast<uint32_t>(at);
+        change.line = static_cast<uint32_t>(line_);
+        change.removal = removal;
+        if (count == 2)
+        {
+            change.idBegin = static_cast<uint32_t>(replay_.ids.size());
+            change.idSize = static_cast<uint8_t>(args[1].size());
+            replay_.ids.append(args[1]);
+        }
+        // Put in frame order once the whole file is read: inserting in place is quadratic.
+        replay_.statuses.push_back(change);
         return true;
     }
 
@@ -311,9 +385,33 @@ bool Refuse(const char* path, const char* reason)
 
 } // namespace
 
+void SensorReplay::Expand(std::size_t index, SkeletonFrame& out) const
+{
+    const Frame& frame = frames[index];
+    out = SkeletonFrame{};
+    out.frameNumber = frame.first;
+    for (int record = 0; record < SKELETON_RECORD_COUNT; ++record)
+        out.records[record].trackingState = frame.states[record];
+    const std::size_t end = index + 1 < frames.size() ? frames[index + 1].joints : joints.size();
+    for (std::size_t i = frame.joints; i < end; ++i)
+    {
+        const Joint& joint = joints[i];
+        SensorVector& position = out.records[joint.record].joints[joint.joint];
+        position.x = joint.x;
+        position.y = joint.y;
+        position.z = joint.z;
+    }
+}
+
+std::string SensorReplay::StatusId(const Status& status) const
+{
+    return status.idSize == 0 ? connectionId : ids.substr(status.idBegin, status.idSize);
+}
+
 bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& replay)
 {
     SensorReplay parsed;
+    Reserve(text, parsed);
     if (!ReplayParser(path, parsed).Parse(text))
         return false;
     replay = std::move(parsed);

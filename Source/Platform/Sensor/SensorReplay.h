@@ -23,28 +23,51 @@
 ///
 /// Integers are decimal or 0x hexadecimal and fit 32 bits; reals are finite, in the C locale; every
 /// token is consumed whole.
+///
+/// Kept as compact as the file says it (a frame is its listed joints, not six whole records): a
+/// replay holds less than twice its file's size, and reading one peaks below three times it.
 struct SensorReplay
 {
-    /// Frames from `first` to `last` (sensor frame numbers) deliver frames[frame].
-    struct Delivery
+    /// A recorded frame, delivered at sensor frames `first` to `last` (more than one after a hold).
+    struct Frame
     {
         uint32_t first = 0;
         uint32_t last = 0;
-        std::size_t frame = 0;
+        uint32_t joints = 0; ///< its first entry in `joints`; its entries end where the next frame's begin
+        uint8_t states[SKELETON_RECORD_COUNT]{}; ///< per record; unlisted records 0
+    };
+    /// A joint line: later lines of one joint win.
+    struct Joint
+    {
+        uint8_t record = 0;
+        uint8_t joint = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
     };
     struct Status
     {
         uint32_t at = 0;
-        SensorResult status = 0;
-        std::string id; ///< empty: our own sensor
+        uint32_t line = 0;    ///< its place in the file: the reports of one frame come in file order
+        uint32_t idBegin = 0; ///< its id: idSize bytes of `ids` from here; none (0 bytes) names ours
+        uint8_t idSize = 0;
+        bool removal = false;
+
+        SensorResult Result() const { return removal ? SENSOR_NOT_CONNECTED : SENSOR_OK; }
     };
 
     std::string connectionId = "REPLAY-0";
     SensorResult initResult = SENSOR_OK;
     SensorResult retryResult = SENSOR_OK;
-    std::vector<SkeletonFrame> frames;
-    std::vector<Delivery> deliveries; ///< in frame order, never overlapping
-    std::vector<Status> statuses;     ///< in frame order
+    std::vector<Frame> frames; ///< in frame order, never overlapping
+    std::vector<Joint> joints;
+    std::vector<Status> statuses; ///< in frame order
+    std::string ids;
+
+    /// Frame `index` as the runtime hands it over, numbered with its first sensor frame.
+    void Expand(std::size_t index, SkeletonFrame& out) const;
+    /// The sensor a status change concerns: its id, or ours.
+    std::string StatusId(const Status& status) const;
 };
 
 constexpr std::size_t SENSOR_REPLAY_MAX_BYTES = 16u << 20;

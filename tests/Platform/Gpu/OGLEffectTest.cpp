@@ -221,7 +221,7 @@ TEST(OGLEffectTest, MissingOrBrokenFilesGiveOneLineAndAnEmptyEffect)
     const std::string folder = GraphicsFixture("");
     const std::string folderLine = "ERROR: Could not load effect: " + folder;
     const Row rows[] = {
-        {"Assets\\Shaders\\NoSuchEffect.fx", "ERROR: Could not load effect: Assets\\Shaders\\NoSuchEffect.fx"},
+        {"Assets\\Shaders\\NoSuchEffect.fx", "ERROR: Could not load effect: Assets/Shaders/NoSuchEffect.fx"},
         {broken.c_str(), brokenLine.c_str()},
         {folder.c_str(), folderLine.c_str()}, // a folder is not a file
     };

@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <new>
 #include <string>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -14,7 +23,9 @@ const std::string HEADER = "quillfen-sensor-replay 1\n";
 
 TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
 {
-    const std::string text = HEADER + "# a comment\n\n"
+    // A comment of many words is still a comment, also after blanks.
+    const std::string text = HEADER + "# a comment of more words than any directive has\n\n"
+                                      "  # indented\n"
                                       "id SENSOR-A\n"
                                       "init 0x830100AA 0\n"
                                       "frame 3\n"
@@ -34,24 +45,50 @@ TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
     EXPECT_EQ(replay.initResult, SENSOR_SKELETON_BUSY);
     EXPECT_EQ(replay.retryResult, 0);
     ASSERT_EQ(replay.frames.size(), 2u);
-    const SkeletonRecord& record = replay.frames[0].records[4];
+    SkeletonFrame frame;
+    replay.Expand(0, frame);
+    EXPECT_EQ(frame.frameNumber, 3u);
+    const SkeletonRecord& record = frame.records[4];
     EXPECT_EQ(record.trackingState, SKELETON_TRACKED);
     EXPECT_FLOAT_EQ(record.joints[11].x, 0.25f);
     EXPECT_FLOAT_EQ(record.joints[11].y, -0.01f);
     EXPECT_FLOAT_EQ(record.joints[11].z, 0.5f);
+    EXPECT_EQ(record.joints[11].w, 1.0f);
     EXPECT_EQ(record.joints[10].x, 0.0f) << "unlisted joints are 0";
-    EXPECT_EQ(replay.frames[0].records[1].trackingState, 1);
-    EXPECT_EQ(replay.frames[0].records[0].trackingState, 0);
-    ASSERT_EQ(replay.deliveries.size(), 3u);
-    EXPECT_EQ(replay.deliveries[1].first, 4u);
-    EXPECT_EQ(replay.deliveries[1].last, 10u);
-    EXPECT_EQ(replay.deliveries[1].frame, 0u);
-    EXPECT_EQ(replay.deliveries[2].first, 12u);
+    EXPECT_EQ(frame.records[1].trackingState, 1);
+    EXPECT_EQ(frame.records[0].trackingState, 0);
+    EXPECT_EQ(replay.frames[0].first, 3u);
+    EXPECT_EQ(replay.frames[0].last, 10u) << "held up to 10";
+    EXPECT_EQ(replay.frames[1].first, 12u);
+    EXPECT_EQ(replay.frames[1].last, 12u);
+    replay.Expand(1, frame);
+    EXPECT_EQ(frame.records[4].trackingState, 0);
+    EXPECT_EQ(frame.records[4].joints[11].x, 0.0f) << "a frame has only its own joints";
     ASSERT_EQ(replay.statuses.size(), 2u);
     EXPECT_EQ(replay.statuses[0].at, 4u) << "kept in frame order";
-    EXPECT_EQ(replay.statuses[0].id, "OTHER");
-    EXPECT_LT(replay.statuses[0].status, 0);
-    EXPECT_GE(replay.statuses[1].status, 0);
+    EXPECT_EQ(replay.StatusId(replay.statuses[0]), "OTHER");
+    EXPECT_LT(replay.statuses[0].Result(), 0);
+    EXPECT_EQ(replay.StatusId(replay.statuses[1]), "SENSOR-A");
+    EXPECT_GE(replay.statuses[1].Result(), 0);
+}
+
+TEST(SensorReplayTest, ALineWhoseFirstWordStartsWithAHashIsACommentWhateverItHolds)
+{
+    const char* const comments[] = {
+        "# Record 0 is seen but not tracked (state 1); record 3 walks in at frame 40 and stays\n",
+        "   \t #record 1 leaves: frame 2 3 4 5 6 7 8 9 10 skel joint end hold unplug\r\n",
+        "#\n",
+        "#frame 0 skel 9 9 joint 99 nan nan nan end end\n",
+    };
+    for (const char* comment : comments)
+    {
+        SCOPED_TRACE(comment);
+        SensorReplay replay;
+        LogCapture log;
+        ASSERT_TRUE(ParseSensorReplay(HEADER + comment + "frame 1\nend\n" + comment, "c.txt", replay)) << log.Text();
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(replay.frames.size(), 1u);
+    }
 }
 
 struct BadReplay
@@ -154,6 +191,153 @@ TEST(SensorReplayTest, FilesThatCannotBeReadGiveTheirReason)
     EXPECT_TRUE(LoadSensorReplay(good.c_str(), replay));
     EXPECT_EQ(replay.frames.size(), 1u);
     EXPECT_EQ(log.Text(), "");
+}
+
+// ---- Memory ----
+
+/// A field of /proc/self/status in bytes ("VmRSS:", "VmHWM:", "VmSize:"); 0 when missing.
+long long StatusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(field.size())) * 1024;
+    }
+    return 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+/// How far the resident set of a child process peaks above where it was while the child loads the
+/// replay; -1 when the load failed or the child did not come back.
+long long PeakGrowthOfLoading(const std::string& path, long long fileSize)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(pipeEnds[0]);
+        // A reader that stores far too much, or sorts in quadratic time, fails here instead of
+        // paging the machine out or hanging (the sanitizers reserve address space of their own).
+        alarm(60);
+        if (!SANITIZED)
+        {
+            const rlim_t cap = static_cast<rlim_t>(StatusBytes("VmSize:") + 16 * fileSize);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        // The peak starts again from the resident set of now, without the free memory the test left.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long long before = StatusBytes("VmRSS:");
+        long long growth = -1;
+        try
+        {
+            SensorReplay replay;
+            if (LoadSensorReplay(path.c_str(), replay))
+                growth = StatusBytes("VmHWM:") - before;
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        const bool written = write(pipeEnds[1], &growth, sizeof(growth)) == static_cast<ssize_t>(sizeof(growth));
+        _exit(written ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    long long growth = -1;
+    if (pid < 0 || read(pipeEnds[0], &growth, sizeof(growth)) != static_cast<ssize_t>(sizeof(growth)))
+        growth = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    return growth;
+}
+
+/// A replay text of exactly 16 MiB: the header, then units 1, 2, ... while they fit, then newlines.
+std::string SixteenMiBOf(const std::function<std::string(unsigned)>& unit)
+{
+    std::string text = HEADER;
+    text.reserve(SENSOR_REPLAY_MAX_BYTES);
+    for (unsigned n = 1;; ++n)
+    {
+        const std::string next = unit(n);
+        if (text.size() + next.size() > SENSOR_REPLAY_MAX_BYTES)
+            break;
+        text += next;
+    }
+    text.append(SENSOR_REPLAY_MAX_BYTES - text.size(), '\n');
+    return text;
+}
+
+std::string RecordedFrame(unsigned n)
+{
+    // Two players with all their joints, as a recorder writes them, and one seen but untracked.
+    std::string text = "frame " + std::to_string(n) + "\n";
+    char line[96];
+    for (int record : {1, 4})
+    {
+        text += "skel " + std::to_string(record) + " 2\n";
+        for (int joint = 0; joint < SKELETON_JOINT_COUNT; ++joint)
+        {
+            std::snprintf(line, sizeof(line), "joint %d %.6f %.6f %.6f\n", joint, 0.01 * joint - 0.1,
+                          0.3 - 0.04 * joint, 2.0 + 0.001 * (n % 100));
+            text += line;
+        }
+    }
+    return text + "skel 2 1\nend\n";
+}
+
+TEST(SensorReplayTest, ReadingA16MiBReplayPeaksWithinFourTimesItsFileSize)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<std::string(unsigned)> unit;
+    };
+    const Row rows[] = {
+        {"RecordedSession", RecordedFrame},
+        {"BareFrames", [](unsigned n) { return "frame " + std::to_string(n) + "\nend\n"; }},
+        {"ShortJointLines",
+         [](unsigned n)
+         {
+             std::string text = "frame " + std::to_string(n) + "\nskel 0 2\n";
+             for (int i = 0; i < 100; ++i)
+                 text += "joint 1 0 0 0\n";
+             return text + "end\n";
+         }},
+        {"HeldFrames", [](unsigned n)
+         { return "frame " + std::to_string(2 * n) + "\nend\nhold " + std::to_string(2 * n + 1) + "\n"; }},
+        // Frame numbers falling: each report belongs before all the ones read so far.
+        {"StatusChangesBackwards",
+         [](unsigned n)
+         {
+             const std::string at = std::to_string(4000000 - n);
+             return n % 2 == 0 ? "connect " + at + "\n" : "unplug " + at + " SENSOR-B\n";
+         }},
+    };
+    ScratchFolder scratch;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path = scratch.Write(std::string(row.name) + ".txt", SixteenMiBOf(row.unit));
+        const long long size = SENSOR_REPLAY_MAX_BYTES;
+        const long long growth = PeakGrowthOfLoading(path, size);
+        EXPECT_GE(growth, 0) << "the replay did not load within the limits";
+        if (growth < 0)
+            continue;
+        RecordProperty(row.name, std::to_string(growth));
+        EXPECT_LE(growth, 4 * size) << "peak " << growth / double(size) << " times the file size";
+    }
 }
 
 } // namespace
