@@ -125,7 +125,8 @@ constexpr bool LAYOUT_KNOWN = false;
 #endif
 
 // The outermost script call the main thread is in (0: none), numbered so that the watcher thread can
-// tell one long call from two short ones.
+// tell one long call from two short ones. Nothing else is published through it, so its stores need no
+// fence: they are marked at every call into a script, each object's Update among them.
 std::atomic<uint64_t> g_runningCall{0};
 uint64_t g_callsMade = 0;       // main thread
 int g_callDepth = 0;            // main thread
@@ -140,12 +141,12 @@ public:
     ScriptCall()
     {
         if (g_callDepth++ == 0)
-            g_runningCall.store(++g_callsMade);
+            g_runningCall.store(++g_callsMade, std::memory_order_release);
     }
     ~ScriptCall()
     {
         if (--g_callDepth == 0)
-            g_runningCall.store(0);
+            g_runningCall.store(0, std::memory_order_release);
     }
     ScriptCall(const ScriptCall&) = delete;
     ScriptCall& operator=(const ScriptCall&) = delete;
@@ -154,7 +155,7 @@ public:
 // Runs on the main thread inside the interpreter's loop: raised only if the stuck call still runs.
 int RaiseInterrupt(void* call)
 {
-    if (g_runningCall.load() != reinterpret_cast<uintptr_t>(call))
+    if (g_runningCall.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(call))
         return 0;
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     return -1;
@@ -165,7 +166,7 @@ int RaiseInterrupt(void* call)
 // other script error and the game then stops as on a quit.
 void InterruptStuckScript()
 {
-    const uint64_t call = g_runningCall.load();
+    const uint64_t call = g_runningCall.load(std::memory_order_acquire);
     if (call != 0 && call == g_seenCall && call != g_interruptedCall &&
         Py_AddPendingCall(RaiseInterrupt, reinterpret_cast<void*>(call)) == 0)
     {
