@@ -1,11 +1,11 @@
-// The main thread's hand-over with the Kinect's capture thread, once a frame (Kinect::Update: the
+// The main thread's hand-over with the Kinect's capture thread, once a frame (KinectTracking::Update: the
 // frame's results copied in, the smoothed points written back, under the lock),
 // with the capture thread idle and with it processing replayed frames flat out, against a plain
 // unlocked copy of the same bytes. The busy case also reports its worst frame and both report
 // allocations per frame (the figure to see is zero).
 #include "Input/Kinect.h"
-#include "Platform/Sensor/ReplaySensor.h"
-#include "Platform/Sensor/SensorReplay.h"
+#include "Platform/Sensor/ReplayFile.h"
+#include "Platform/Sensor/ReplayRuntime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +25,10 @@ std::unique_ptr<Kinect> StartedKinect(bool busy)
     std::string text = "quillfen-sensor-replay 1\n";
     if (busy)
         text += "frame 1\nskel 0 2\njoint 11 0.3 0.1 1.8\njoint 7 -0.3 0.1 2\nskel 2 2\nend\nhold 2000000000\n";
-    SensorReplay replay;
-    ParseSensorReplay(text, "bench", replay);
-    auto kinect = std::make_unique<Kinect>(
-        std::make_unique<ReplaySensor>(std::move(replay), ReplaySensor::Mode::Threaded, std::chrono::microseconds(1)));
+    ReplayFile replay;
+    ParseReplayFile(text, "bench", replay);
+    auto kinect = std::make_unique<Kinect>(std::make_unique<ReplayRuntime>(
+        std::move(replay), ReplayRuntime::Mode::Threaded, std::chrono::microseconds(1)));
     GroundProjection camera;
     camera.rendered = true;
     camera.inverseViewProjection = MatrixIdentity();

@@ -3,7 +3,6 @@
 #include "Core/BaseSerializer.h"
 #include "Graphics/Graphics.h"
 #include "Objects/GameObject.h"
-#include "Objects/ObjectManager.h"
 #include "Objects/TwoPointTransform.h"
 
 CylinderLight::~CylinderLight()
@@ -53,10 +52,4 @@ bool CylinderLight::GetEnds(Vector3& first, Vector3& second) const
     first = Vector3{p0.x, p0.y, p0.z};
     second = Vector3{p1.x, p1.y, p1.z};
     return true;
-}
-
-void TwoPointTransformSetColor(int id, float r, float g, float b)
-{
-    if (CylinderLight* light = FindObjectComponent<CylinderLight>(id))
-        light->SetColor(Vector3d{r, g, b});
 }

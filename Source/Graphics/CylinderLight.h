@@ -30,7 +30,3 @@ private:
     float oscillationFactor_ = 1.0f;
     bool listed_ = false;
 };
-
-/// TwoPointTransform.SetColor: the colour of the first CylinderLight of the live object with that
-/// id; any other id, or an object without one, changes nothing.
-void TwoPointTransformSetColor(int id, float r, float g, float b);

@@ -4,17 +4,8 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/ShaderEffect.h"
 #include "Objects/GameObject.h"
-#include "Objects/ObjectManager.h"
 
 #include <cmath>
-
-namespace
-{
-DirectionalLight* FindLight(int id)
-{
-    return FindObjectComponent<DirectionalLight>(id);
-}
-} // namespace
 
 DirectionalLight::~DirectionalLight()
 {
@@ -78,70 +69,4 @@ void DirectionalLight::SetShaderParameters(const Matrix& view, ShaderEffect& eff
     const float scalar = specularScalar_ * intensity_;
     effect.SetValue("gSpecularFactor", &specularFactor_, sizeof(specularFactor_));
     effect.SetValue("gSpecularScalar", &scalar, sizeof(scalar));
-}
-
-float DirectionalLightGetColorR(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetColor().x : 0.0f;
-}
-
-float DirectionalLightGetColorG(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetColor().y : 0.0f;
-}
-
-float DirectionalLightGetColorB(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetColor().z : 0.0f;
-}
-
-void DirectionalLightSetColor(int id, float r, float g, float b)
-{
-    if (DirectionalLight* light = FindLight(id))
-        light->SetColor(Vector3d{r, g, b});
-}
-
-float DirectionalLightGetDirectionX(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetDirection().x : 0.0f;
-}
-
-float DirectionalLightGetDirectionY(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetDirection().y : 0.0f;
-}
-
-float DirectionalLightGetDirectionZ(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetDirection().z : 0.0f;
-}
-
-void DirectionalLightSetDirection(int id, float x, float y, float z)
-{
-    if (DirectionalLight* light = FindLight(id))
-        light->SetDirection(Vector3d{x, y, z});
-}
-
-void DirectionalLightSetIntensity(int id, float intensity)
-{
-    if (DirectionalLight* light = FindLight(id))
-        light->SetIntensity(intensity);
-}
-
-float DirectionalLightGetIntensity(int id)
-{
-    const DirectionalLight* light = FindLight(id);
-    return light != nullptr ? light->GetIntensity() : 0.0f;
-}
-
-void DirectionalLightInterpolateIntensity(int id, float target, double seconds)
-{
-    if (DirectionalLight* light = FindLight(id))
-        light->InterpolateIntensity(target, seconds);
 }

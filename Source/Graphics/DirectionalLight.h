@@ -49,17 +49,3 @@ private:
     float specularScalar_ = 1.0f;
     bool listed_ = false;
 };
-
-// The script module DirectionalLight: the first DirectionalLight of the live object with that id.
-// A miss gives 0 or changes nothing.
-float DirectionalLightGetColorR(int id);
-float DirectionalLightGetColorG(int id);
-float DirectionalLightGetColorB(int id);
-void DirectionalLightSetColor(int id, float r, float g, float b);
-float DirectionalLightGetDirectionX(int id);
-float DirectionalLightGetDirectionY(int id);
-float DirectionalLightGetDirectionZ(int id);
-void DirectionalLightSetDirection(int id, float x, float y, float z);
-void DirectionalLightSetIntensity(int id, float intensity);
-float DirectionalLightGetIntensity(int id);
-void DirectionalLightInterpolateIntensity(int id, float target, double seconds);

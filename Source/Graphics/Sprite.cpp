@@ -8,17 +8,11 @@
 #include "Graphics/ShaderEffect.h"
 #include "Graphics/Texture.h"
 #include "Objects/GameObject.h"
-#include "Objects/ObjectManager.h"
 
 #include <cmath>
 
 namespace
 {
-Sprite* FindSprite(int id)
-{
-    return FindObjectComponent<Sprite>(id);
-}
-
 void SetColour(ShaderEffect& effect, const char* name, const Vector3d& colour)
 {
     const float value[3] = {colour.x, colour.y, colour.z};
@@ -102,71 +96,4 @@ void Sprite::SetShaderParameters(ShaderEffect& effect, const Matrix& view)
 bool Sprite::SetDiffuseTexture(const char* file)
 {
     return ReplaceTexture(file, diffuseName_, diffuse_);
-}
-
-void SpriteSetDynamicEmissiveColor(int id, float r, float g, float b)
-{
-    if (Sprite* sprite = FindSprite(id))
-        sprite->SetDynamicEmissiveColor(Vector3d{r, g, b});
-}
-
-void SpriteSetSpecularColor(int id, float r, float g, float b)
-{
-    if (Sprite* sprite = FindSprite(id))
-        sprite->SetSpecularColor(Vector3d{r, g, b});
-}
-
-Vector3d SpriteGetSpecularColor(int id)
-{
-    const Sprite* sprite = FindSprite(id);
-    return sprite != nullptr ? sprite->GetSpecularColor() : Vector3d{-1.0f, -1.0f, -1.0f};
-}
-
-void SpriteInterpolateTo(int id, float r, float g, float b, double seconds)
-{
-    if (Sprite* sprite = FindSprite(id))
-        sprite->InterpolateTo(Vector3d{r, g, b}, seconds);
-}
-
-void SpriteSetAlpha(int id, float alpha)
-{
-    if (Sprite* sprite = FindSprite(id))
-        sprite->SetAlpha(alpha);
-}
-
-float SpriteGetAlpha(int id)
-{
-    const Sprite* sprite = FindSprite(id);
-    return sprite != nullptr ? sprite->GetAlpha() : 0.0f;
-}
-
-bool SpriteSetSpriteDiffuse(int id, const char* file)
-{
-    Sprite* sprite = FindSprite(id);
-    return sprite != nullptr && sprite->SetDiffuseTexture(file);
-}
-
-float SpriteGetDynamicDiffuseColor(int id, int component)
-{
-    const Sprite* sprite = FindSprite(id);
-    if (sprite == nullptr)
-        return 0.0f;
-    const Vector3d& colour = sprite->GetDynamicDiffuseColor();
-    switch (component)
-    {
-    case 0:
-        return colour.x;
-    case 1:
-        return colour.y;
-    case 2:
-        return colour.z;
-    default:
-        return 0.0f;
-    }
-}
-
-void SpriteSetDynamicDiffuseColor(int id, float r, float g, float b)
-{
-    if (Sprite* sprite = FindSprite(id))
-        sprite->SetDynamicDiffuseColor(Vector3d{r, g, b});
 }

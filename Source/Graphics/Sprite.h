@@ -75,19 +75,3 @@ private:
     Vector3d dynamicDiffuseColor_{1.0f, 1.0f, 1.0f};
     Fade<Vector3d> fade_;
 };
-
-// Script functions of the module Sprite. Each acts on the first sprite of the live object with that
-// id; any other id, or an object without a sprite, is a miss.
-void SpriteSetDynamicEmissiveColor(int id, float r, float g, float b);
-void SpriteSetSpecularColor(int id, float r, float g, float b);
-/// (-1, -1, -1) on a miss. Scripts receive None: a vector has no script letter.
-Vector3d SpriteGetSpecularColor(int id);
-void SpriteInterpolateTo(int id, float r, float g, float b, double seconds);
-void SpriteSetAlpha(int id, float alpha);
-/// 0 on a miss.
-float SpriteGetAlpha(int id);
-/// False on a miss, and when the file does not resolve (the old texture is kept).
-bool SpriteSetSpriteDiffuse(int id, const char* file);
-/// Component 0 red, 1 green, 2 blue; any other component, or a miss, gives 0.
-float SpriteGetDynamicDiffuseColor(int id, int component);
-void SpriteSetDynamicDiffuseColor(int id, float r, float g, float b);

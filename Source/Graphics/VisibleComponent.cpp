@@ -2,17 +2,8 @@
 
 #include "Graphics/Graphics.h"
 #include "Graphics/ShaderEffect.h"
-#include "Objects/ObjectManager.h"
 
 #include <cmath>
-
-namespace
-{
-VisibleComponent* FindVisible(int id)
-{
-    return FindObjectComponent<VisibleComponent>(id);
-}
-} // namespace
 
 Matrix ObjectWorldMatrix(const Vector3d& scale, const Vector3d& rotation, const Vector3d& position)
 {
@@ -81,46 +72,4 @@ uint32_t VisibleComponent::GetIndexCount() const
 void VisibleComponent::InterpolateTo(const Vector3d& target, double seconds)
 {
     fade_.Begin(material_.GetDynamicEmissiveColor(), target, seconds);
-}
-
-float GraphicsGetAlpha(int id)
-{
-    VisibleComponent* visible = FindVisible(id);
-    return visible != nullptr ? visible->GetAlphaModifier() : 0.0f;
-}
-
-void GraphicsSetAlpha(int id, float alpha)
-{
-    if (VisibleComponent* visible = FindVisible(id))
-        visible->SetAlphaModifier(alpha);
-}
-
-bool GraphicsSetDiffuseTexture(int id, const char* file)
-{
-    VisibleComponent* visible = FindVisible(id);
-    return visible != nullptr && visible->SetDiffuseTexture(file);
-}
-
-void VisibleComponentSetSpecularColor(int id, float r, float g, float b)
-{
-    if (VisibleComponent* visible = FindVisible(id))
-        visible->SetSpecularColor(Vector3d{r, g, b});
-}
-
-Vector3d VisibleComponentGetSpecularColor(int id)
-{
-    VisibleComponent* visible = FindVisible(id);
-    return visible != nullptr ? visible->GetSpecularColor() : Vector3d{-1.0f, -1.0f, -1.0f};
-}
-
-void VisibleComponentSetDynamicEmissiveColor(int id, float r, float g, float b)
-{
-    if (VisibleComponent* visible = FindVisible(id))
-        visible->SetDynamicEmissiveColor(Vector3d{r, g, b});
-}
-
-void VisibleComponentInterpolateTo(int id, float r, float g, float b, double seconds)
-{
-    if (VisibleComponent* visible = FindVisible(id))
-        visible->InterpolateTo(Vector3d{r, g, b}, seconds);
 }

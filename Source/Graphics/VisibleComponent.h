@@ -89,17 +89,3 @@ void VisibleComponent::WriteParameters(Effect& effect, RenderDevice& device, con
         model = ObjectWorldMatrix(owner_->GetScale(), owner_->GetRotation(), owner_->GetPosition());
     material_.SetParameters(effect, device, model, view);
 }
-
-// Script functions on the first VisibleComponent of the live object with that id. A negative id,
-// one past the objects, a deleted object or one without the component is a miss.
-/// 0 on a miss.
-float GraphicsGetAlpha(int id);
-/// Not limited to 0..1.
-void GraphicsSetAlpha(int id, float alpha);
-/// False on a miss or when the file does not resolve (texture and name kept).
-bool GraphicsSetDiffuseTexture(int id, const char* file);
-void VisibleComponentSetSpecularColor(int id, float r, float g, float b);
-/// (-1, -1, -1) on a miss. Scripts get None: there is no letter for a vector.
-Vector3d VisibleComponentGetSpecularColor(int id);
-void VisibleComponentSetDynamicEmissiveColor(int id, float r, float g, float b);
-void VisibleComponentInterpolateTo(int id, float r, float g, float b, double seconds);

@@ -4,15 +4,6 @@
 #include "Core/Random.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/ShaderEffect.h"
-#include "Objects/ObjectManager.h"
-
-namespace
-{
-VisibleShield* FindShield(int id)
-{
-    return FindObjectComponent<VisibleShield>(id);
-}
-} // namespace
 
 GOComponent* VisibleShield::Clone(GameObject* owner)
 {
@@ -50,28 +41,4 @@ void VisibleShield::Draw(ShaderEffect& effect, RenderDevice& device, const Matri
 void VisibleShield::DrawAgain(ShaderEffect& effect, RenderDevice& device, const Matrix& view)
 {
     DrawShells(effect, device, view, false);
-}
-
-float VisibleShieldGetMaxOffset(int id)
-{
-    VisibleShield* shield = FindShield(id);
-    return shield != nullptr ? shield->GetMaxOffset() : -1.0f;
-}
-
-void VisibleShieldSetMaxOffset(int id, float value)
-{
-    if (VisibleShield* shield = FindShield(id))
-        shield->SetMaxOffset(value);
-}
-
-float VisibleShieldGetMinOffset(int id)
-{
-    VisibleShield* shield = FindShield(id);
-    return shield != nullptr ? shield->GetMinOffset() : -1.0f;
-}
-
-void VisibleShieldSetMinOffset(int id, float value)
-{
-    if (VisibleShield* shield = FindShield(id))
-        shield->SetMinOffset(value);
 }

@@ -102,9 +102,3 @@ void VisibleShield::DrawShells(Effect& effect, RenderDevice& device, const Matri
         offset += step;
     }
 }
-
-// Script functions on the first VisibleShield of the live object with that id; -1 on a miss.
-float VisibleShieldGetMaxOffset(int id);
-void VisibleShieldSetMaxOffset(int id, float value);
-float VisibleShieldGetMinOffset(int id);
-void VisibleShieldSetMinOffset(int id, float value);

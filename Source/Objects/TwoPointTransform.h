@@ -23,8 +23,3 @@ private:
     Vector3d point0_;
     Vector3d point1_;
 };
-
-/// TwoPointTransform.SetPoint0 and SetPoint1: the first two-point transform of the live object
-/// with that id takes the point; any other id, or an object without one, changes nothing.
-void TwoPointTransformSetPoint0(int id, float x, float y, float z);
-void TwoPointTransformSetPoint1(int id, float x, float y, float z);

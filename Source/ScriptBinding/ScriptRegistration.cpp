@@ -21,6 +21,7 @@
 #include "Physics/PhysicsSystem.h"
 #include "Platform/Clock.h"
 #include "Platform/Debugger.h"
+#include "ScriptBinding/ComponentFunction.h"
 #include "ScriptBinding/ScriptEntryPoint.h"
 #include "ScriptBinding/ScriptObjectFunctions.h"
 #include "Sound/SoundSystem.h"
@@ -175,35 +176,39 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Graphics", "DrawDebugLine">(&GraphicsDrawDebugLine);
     BindScriptFunction<"Graphics", "DrawScreenText">(&GraphicsDrawScreenText);
     BindScriptFunction<"Graphics", "DrawWorldText">(&GraphicsDrawWorldText);
-    BindScriptFunction<"Graphics", "SetDiffuseTexture">(&GraphicsSetDiffuseTexture);
+    BindComponentFunction<"Graphics", "SetDiffuseTexture", VisibleComponent, &VisibleComponent::SetDiffuseTexture>();
     BindScriptFunction<"Graphics", "SetResolution">(&GraphicsSetResolution);
     BindScriptFunction<"Graphics", "ToggleBlur">(&GraphicsToggleBlur);
     BindScriptFunction<"Graphics", "ToggleDebugDraw">(&GraphicsToggleDebugDraw);
     BindScriptFunction<"Graphics", "ToggleSkyBox">(&GraphicsToggleSkyBox);
-    BindScriptFunction<"Graphics", "SetAlpha">(&GraphicsSetAlpha);
-    BindScriptFunction<"Graphics", "GetAlpha">(&GraphicsGetAlpha);
+    BindComponentFunction<"Graphics", "SetAlpha", VisibleComponent, &VisibleComponent::SetAlphaModifier>();
+    BindComponentFunction<"Graphics", "GetAlpha", VisibleComponent, &VisibleComponent::GetAlphaModifier>();
     BindScriptFunction<"Graphics", "SetHint">(&Graphics::SetHint, graphics);
     BindScriptFunction<"Graphics", "SetHintAdvanced">(&Graphics::SetHintAdvanced, graphics);
     BindScriptFunction<"Graphics", "RemoveHint">(&Graphics::RemoveHint, graphics);
     if (graphics != nullptr)
         BindScriptFunction<"Graphics", "ReloadShaders">(&Graphics::ReloadShaders, graphics);
-    BindScriptFunction<"VisibleComponent", "SetDynamicEmissiveColor">(&VisibleComponentSetDynamicEmissiveColor);
-    BindScriptFunction<"VisibleComponent", "SetSpecularColor">(&VisibleComponentSetSpecularColor);
-    BindScriptFunction<"VisibleComponent", "GetSpecularColor">(&VisibleComponentGetSpecularColor);
-    BindScriptFunction<"VisibleComponent", "InterpolateTo">(&VisibleComponentInterpolateTo);
-    BindScriptFunction<"VisibleShield", "GetMaxOffset">(&VisibleShieldGetMaxOffset);
-    BindScriptFunction<"VisibleShield", "SetMaxOffset">(&VisibleShieldSetMaxOffset);
-    BindScriptFunction<"VisibleShield", "GetMinOffset">(&VisibleShieldGetMinOffset);
-    BindScriptFunction<"VisibleShield", "SetMinOffset">(&VisibleShieldSetMinOffset);
-    BindScriptFunction<"Sprite", "SetDynamicEmissiveColor">(&SpriteSetDynamicEmissiveColor);
-    BindScriptFunction<"Sprite", "SetSpecularColor">(&SpriteSetSpecularColor);
-    BindScriptFunction<"Sprite", "GetSpecularColor">(&SpriteGetSpecularColor);
-    BindScriptFunction<"Sprite", "InterpolateTo">(&SpriteInterpolateTo);
-    BindScriptFunction<"Sprite", "SetAlpha">(&SpriteSetAlpha);
-    BindScriptFunction<"Sprite", "GetAlpha">(&SpriteGetAlpha);
-    BindScriptFunction<"Sprite", "SetSpriteDiffuse">(&SpriteSetSpriteDiffuse);
-    BindScriptFunction<"Sprite", "GetDynamicDiffuseColor">(&SpriteGetDynamicDiffuseColor);
-    BindScriptFunction<"Sprite", "SetDynamicDiffuseColor">(&SpriteSetDynamicDiffuseColor);
+    BindComponentFunction<"VisibleComponent", "SetDynamicEmissiveColor", VisibleComponent,
+                          &VisibleComponent::SetDynamicEmissiveColor>();
+    BindComponentFunction<"VisibleComponent", "SetSpecularColor", VisibleComponent,
+                          &VisibleComponent::SetSpecularColor>();
+    BindComponentFunction<"VisibleComponent", "GetSpecularColor", VisibleComponent, &VisibleComponent::GetSpecularColor,
+                          Vector3d{-1.0f, -1.0f, -1.0f}>();
+    BindComponentFunction<"VisibleComponent", "InterpolateTo", VisibleComponent, &VisibleComponent::InterpolateTo>();
+    BindComponentFunction<"VisibleShield", "GetMaxOffset", VisibleShield, &VisibleShield::GetMaxOffset, -1.0f>();
+    BindComponentFunction<"VisibleShield", "SetMaxOffset", VisibleShield, &VisibleShield::SetMaxOffset>();
+    BindComponentFunction<"VisibleShield", "GetMinOffset", VisibleShield, &VisibleShield::GetMinOffset, -1.0f>();
+    BindComponentFunction<"VisibleShield", "SetMinOffset", VisibleShield, &VisibleShield::SetMinOffset>();
+    BindComponentFunction<"Sprite", "SetDynamicEmissiveColor", Sprite, &Sprite::SetDynamicEmissiveColor>();
+    BindComponentFunction<"Sprite", "SetSpecularColor", Sprite, &Sprite::SetSpecularColor>();
+    BindComponentFunction<"Sprite", "GetSpecularColor", Sprite, &Sprite::GetSpecularColor,
+                          Vector3d{-1.0f, -1.0f, -1.0f}>();
+    BindComponentFunction<"Sprite", "InterpolateTo", Sprite, &Sprite::InterpolateTo>();
+    BindComponentFunction<"Sprite", "SetAlpha", Sprite, &Sprite::SetAlpha>();
+    BindComponentFunction<"Sprite", "GetAlpha", Sprite, &Sprite::GetAlpha>();
+    BindComponentFunction<"Sprite", "SetSpriteDiffuse", Sprite, &Sprite::SetDiffuseTexture>();
+    BindComponentFunction<"Sprite", "GetDynamicDiffuseColor", Sprite, &VectorPartAt<&Sprite::GetDynamicDiffuseColor>>();
+    BindComponentFunction<"Sprite", "SetDynamicDiffuseColor", Sprite, &Sprite::SetDynamicDiffuseColor>();
     Camera* camera = graphics != nullptr ? &graphics->GetCamera() : nullptr;
     BindScriptFunction<"Camera", "Move">(&Camera::Move, camera);
     BindScriptFunction<"Camera", "SetDirection">(&Camera::SetDirection, camera);
@@ -271,33 +276,40 @@ void RegisterScriptFunctions()
     BindScriptFunction<"Physics", "SetViewRadius">(&PhysicsSystem::SetViewRadius, physics);
     BindScriptFunction<"Physics", "SetCollisionRadius">(&PhysicsSystem::SetCollisionRadius, physics);
     BindScriptFunction<"Physics", "IsCollidingWithTP">(&PhysicsSystem::IsCollidingWithTP, physics);
-    BindScriptFunction<"Light", "GetColorR">(&LightGetColorR);
-    BindScriptFunction<"Light", "GetColorG">(&LightGetColorG);
-    BindScriptFunction<"Light", "GetColorB">(&LightGetColorB);
-    BindScriptFunction<"Light", "GetOffsetX">(&LightGetOffsetX);
-    BindScriptFunction<"Light", "GetOffsetY">(&LightGetOffsetY);
-    BindScriptFunction<"Light", "GetOffsetZ">(&LightGetOffsetZ);
-    BindScriptFunction<"Light", "SetColor">(&LightSetColor);
-    BindScriptFunction<"Light", "SetMax">(&LightSetMax);
-    BindScriptFunction<"Light", "SetMin">(&LightSetMin);
-    BindScriptFunction<"Light", "InterpolateTo">(&LightInterpolateTo);
-    BindScriptFunction<"Light", "GetMax">(&LightGetMax);
-    BindScriptFunction<"Light", "GetMin">(&LightGetMin);
-    BindScriptFunction<"Light", "SetOffset">(&LightSetOffset);
-    BindScriptFunction<"DirectionalLight", "GetColorR">(&DirectionalLightGetColorR);
-    BindScriptFunction<"DirectionalLight", "GetColorG">(&DirectionalLightGetColorG);
-    BindScriptFunction<"DirectionalLight", "GetColorB">(&DirectionalLightGetColorB);
-    BindScriptFunction<"DirectionalLight", "SetColor">(&DirectionalLightSetColor);
-    BindScriptFunction<"DirectionalLight", "GetDirectionX">(&DirectionalLightGetDirectionX);
-    BindScriptFunction<"DirectionalLight", "GetDirectionY">(&DirectionalLightGetDirectionY);
-    BindScriptFunction<"DirectionalLight", "GetDirectionZ">(&DirectionalLightGetDirectionZ);
-    BindScriptFunction<"DirectionalLight", "SetDirection">(&DirectionalLightSetDirection);
-    BindScriptFunction<"DirectionalLight", "SetIntensity">(&DirectionalLightSetIntensity);
-    BindScriptFunction<"DirectionalLight", "GetIntensity">(&DirectionalLightGetIntensity);
-    BindScriptFunction<"DirectionalLight", "InterpolateIntensity">(&DirectionalLightInterpolateIntensity);
-    BindScriptFunction<"TwoPointTransform", "SetColor">(&TwoPointTransformSetColor);
-    BindScriptFunction<"TwoPointTransform", "SetPoint0">(&TwoPointTransformSetPoint0);
-    BindScriptFunction<"TwoPointTransform", "SetPoint1">(&TwoPointTransformSetPoint1);
+    BindComponentFunction<"Light", "GetColorR", PointLight, &VectorPart<&PointLight::GetColor, &Vector3d::x>>();
+    BindComponentFunction<"Light", "GetColorG", PointLight, &VectorPart<&PointLight::GetColor, &Vector3d::y>>();
+    BindComponentFunction<"Light", "GetColorB", PointLight, &VectorPart<&PointLight::GetColor, &Vector3d::z>>();
+    BindComponentFunction<"Light", "GetOffsetX", PointLight, &VectorPart<&PointLight::GetOffset, &Vector3d::x>>();
+    BindComponentFunction<"Light", "GetOffsetY", PointLight, &VectorPart<&PointLight::GetOffset, &Vector3d::y>>();
+    BindComponentFunction<"Light", "GetOffsetZ", PointLight, &VectorPart<&PointLight::GetOffset, &Vector3d::z>>();
+    BindComponentFunction<"Light", "SetColor", PointLight, &PointLight::SetColor>();
+    BindComponentFunction<"Light", "SetMax", PointLight, &PointLight::SetMax>();
+    BindComponentFunction<"Light", "SetMin", PointLight, &PointLight::SetMin>();
+    BindComponentFunction<"Light", "InterpolateTo", PointLight, &PointLight::InterpolateTo>();
+    BindComponentFunction<"Light", "GetMax", PointLight, &PointLight::GetMax, -1.0f>();
+    BindComponentFunction<"Light", "GetMin", PointLight, &PointLight::GetMin, -1.0f>();
+    BindComponentFunction<"Light", "SetOffset", PointLight, &PointLight::SetOffset>();
+    BindComponentFunction<"DirectionalLight", "GetColorR", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetColor, &Vector3d::x>>();
+    BindComponentFunction<"DirectionalLight", "GetColorG", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetColor, &Vector3d::y>>();
+    BindComponentFunction<"DirectionalLight", "GetColorB", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetColor, &Vector3d::z>>();
+    BindComponentFunction<"DirectionalLight", "SetColor", DirectionalLight, &DirectionalLight::SetColor>();
+    BindComponentFunction<"DirectionalLight", "GetDirectionX", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetDirection, &Vector3d::x>>();
+    BindComponentFunction<"DirectionalLight", "GetDirectionY", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetDirection, &Vector3d::y>>();
+    BindComponentFunction<"DirectionalLight", "GetDirectionZ", DirectionalLight,
+                          &VectorPart<&DirectionalLight::GetDirection, &Vector3d::z>>();
+    BindComponentFunction<"DirectionalLight", "SetDirection", DirectionalLight, &DirectionalLight::SetDirection>();
+    BindComponentFunction<"DirectionalLight", "SetIntensity", DirectionalLight, &DirectionalLight::SetIntensity>();
+    BindComponentFunction<"DirectionalLight", "GetIntensity", DirectionalLight, &DirectionalLight::GetIntensity>();
+    BindComponentFunction<"DirectionalLight", "InterpolateIntensity", DirectionalLight,
+                          &DirectionalLight::InterpolateIntensity>();
+    BindComponentFunction<"TwoPointTransform", "SetColor", CylinderLight, &CylinderLight::SetColor>();
+    BindComponentFunction<"TwoPointTransform", "SetPoint0", TwoPointTransform, &TwoPointTransform::SetPoint0>();
+    BindComponentFunction<"TwoPointTransform", "SetPoint1", TwoPointTransform, &TwoPointTransform::SetPoint1>();
     if (SoundSystem* sound = g_SoundSystem)
     {
         BindScriptFunction<"Sound", "CrossFade">(&SoundSystem::CrossFade, sound);

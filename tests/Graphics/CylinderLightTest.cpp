@@ -4,9 +4,15 @@
 #include "Graphics/PointLight.h"
 #include "LightTestSupport.h"
 #include "Objects/TwoPointTransform.h"
+#include "Support/RegisteredFunction.h"
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetPoint1{"TwoPointTransform", "SetPoint1"};
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetColor{"TwoPointTransform", "SetColor"};
+RegisteredFunction<float (*)(int)> LightGetColorR{"Light", "GetColorR"};
+
 class CylinderLightTest : public LightTest
 {
 protected:

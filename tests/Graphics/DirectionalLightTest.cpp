@@ -2,11 +2,26 @@
 
 #include "Graphics/Graphics.h"
 #include "LightTestSupport.h"
+#include "Support/RegisteredFunction.h"
 
 #include <cmath>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, double)> DirectionalLightInterpolateIntensity{"DirectionalLight",
+                                                                                      "InterpolateIntensity"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetIntensity{"DirectionalLight", "GetIntensity"};
+RegisteredFunction<void (*)(int, float)> DirectionalLightSetIntensity{"DirectionalLight", "SetIntensity"};
+RegisteredFunction<void (*)(int, float, float, float)> DirectionalLightSetColor{"DirectionalLight", "SetColor"};
+RegisteredFunction<void (*)(int, float, float, float)> DirectionalLightSetDirection{"DirectionalLight", "SetDirection"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetColorR{"DirectionalLight", "GetColorR"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetColorG{"DirectionalLight", "GetColorG"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetColorB{"DirectionalLight", "GetColorB"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetDirectionY{"DirectionalLight", "GetDirectionY"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetDirectionX{"DirectionalLight", "GetDirectionX"};
+RegisteredFunction<float (*)(int)> DirectionalLightGetDirectionZ{"DirectionalLight", "GetDirectionZ"};
+
 // The start-up camera: at (0, 30, 0) looking down with +z toward the bottom of the screen, so
 // world (x, y, z) is (x, -z, y - 30) in camera space.
 const Matrix START_VIEW{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, -30, 1}}};

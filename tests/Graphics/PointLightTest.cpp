@@ -4,11 +4,27 @@
 #include "Graphics/CylinderLight.h"
 #include "Graphics/Graphics.h"
 #include "LightTestSupport.h"
+#include "Support/RegisteredFunction.h"
 
 #include <cmath>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, float, float)> LightSetColor{"Light", "SetColor"};
+RegisteredFunction<void (*)(int, float)> LightSetMax{"Light", "SetMax"};
+RegisteredFunction<void (*)(int, float)> LightSetMin{"Light", "SetMin"};
+RegisteredFunction<void (*)(int, float, float, float)> LightSetOffset{"Light", "SetOffset"};
+RegisteredFunction<float (*)(int)> LightGetColorR{"Light", "GetColorR"};
+RegisteredFunction<float (*)(int)> LightGetColorG{"Light", "GetColorG"};
+RegisteredFunction<float (*)(int)> LightGetColorB{"Light", "GetColorB"};
+RegisteredFunction<float (*)(int)> LightGetMax{"Light", "GetMax"};
+RegisteredFunction<float (*)(int)> LightGetMin{"Light", "GetMin"};
+RegisteredFunction<float (*)(int)> LightGetOffsetX{"Light", "GetOffsetX"};
+RegisteredFunction<float (*)(int)> LightGetOffsetY{"Light", "GetOffsetY"};
+RegisteredFunction<float (*)(int)> LightGetOffsetZ{"Light", "GetOffsetZ"};
+RegisteredFunction<void (*)(int, float, float, float, double)> LightInterpolateTo{"Light", "InterpolateTo"};
+
 class PointLightTest : public LightTest
 {
 protected:

@@ -17,6 +17,7 @@
 #include "Platform/Gpu/OGLEffect.h"
 #include "Platform/Gpu/OGLTexture.h"
 #include "Support/LogCapture.h"
+#include "Support/RegisteredFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,17 @@
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, float, float)> SpriteSetDynamicEmissiveColor{"Sprite",
+                                                                                     "SetDynamicEmissiveColor"};
+RegisteredFunction<void (*)(int, float, float, float, double)> SpriteInterpolateTo{"Sprite", "InterpolateTo"};
+RegisteredFunction<void (*)(int, float, float, float)> SpriteSetSpecularColor{"Sprite", "SetSpecularColor"};
+RegisteredFunction<void (*)(int, float, float, float)> SpriteSetDynamicDiffuseColor{"Sprite", "SetDynamicDiffuseColor"};
+RegisteredFunction<float (*)(int, int)> SpriteGetDynamicDiffuseColor{"Sprite", "GetDynamicDiffuseColor"};
+RegisteredFunction<void (*)(int, float)> SpriteSetAlpha{"Sprite", "SetAlpha"};
+RegisteredFunction<float (*)(int)> SpriteGetAlpha{"Sprite", "GetAlpha"};
+RegisteredFunction<Vector3d (*)(int)> SpriteGetSpecularColor{"Sprite", "GetSpecularColor"};
+RegisteredFunction<bool (*)(int, const char*)> SpriteSetSpriteDiffuse{"Sprite", "SetSpriteDiffuse"};
 
 std::string ShippedEffect(const char* name)
 {

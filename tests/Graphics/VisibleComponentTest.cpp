@@ -5,12 +5,25 @@
 #include "Graphics/VisibleShield.h"
 #include "Graphics/VisibleTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RegisteredFunction.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float)> GraphicsSetAlpha{"Graphics", "SetAlpha"};
+RegisteredFunction<float (*)(int)> GraphicsGetAlpha{"Graphics", "GetAlpha"};
+RegisteredFunction<void (*)(int, float, float, float)> VisibleComponentSetSpecularColor{"VisibleComponent",
+                                                                                        "SetSpecularColor"};
+RegisteredFunction<Vector3d (*)(int)> VisibleComponentGetSpecularColor{"VisibleComponent", "GetSpecularColor"};
+RegisteredFunction<void (*)(int, float, float, float)> VisibleComponentSetDynamicEmissiveColor{
+    "VisibleComponent", "SetDynamicEmissiveColor"};
+RegisteredFunction<void (*)(int, float, float, float, double)> VisibleComponentInterpolateTo{"VisibleComponent",
+                                                                                             "InterpolateTo"};
+RegisteredFunction<bool (*)(int, const char*)> GraphicsSetDiffuseTexture{"Graphics", "SetDiffuseTexture"};
+
 using VisibleComponentTest = VisibleEngineTest;
 
 void ExpectVector(const Vector3d& v, float x, float y, float z)

@@ -4,11 +4,18 @@
 #include "Graphics/PrimativeCube.h"
 #include "Graphics/VisibleTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RegisteredFunction.h"
 
 #include <cmath>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<float (*)(int)> VisibleShieldGetMaxOffset{"VisibleShield", "GetMaxOffset"};
+RegisteredFunction<float (*)(int)> VisibleShieldGetMinOffset{"VisibleShield", "GetMinOffset"};
+RegisteredFunction<void (*)(int, float)> VisibleShieldSetMinOffset{"VisibleShield", "SetMinOffset"};
+RegisteredFunction<void (*)(int, float)> VisibleShieldSetMaxOffset{"VisibleShield", "SetMaxOffset"};
+
 using VisibleShieldTest = VisibleEngineTest;
 
 int Count(const RecordingEffect& effect, const std::string& name)

@@ -6,8 +6,8 @@
 #include "Graphics/Graphics.h"
 #include "Input/GroundProjection.h"
 #include "Input/Kinect.h"
-#include "Platform/Sensor/ReplaySensor.h"
-#include "Platform/Sensor/SensorReplay.h"
+#include "Platform/Sensor/ReplayFile.h"
+#include "Platform/Sensor/ReplayRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-inline std::unique_ptr<ReplaySensor> ReplayOf(const std::string& directives,
-                                              ReplaySensor::Mode mode = ReplaySensor::Mode::Synchronous,
-                                              std::chrono::microseconds interval = ReplaySensor::FRAME_INTERVAL)
+inline std::unique_ptr<ReplayRuntime> ReplayOf(const std::string& directives,
+                                               ReplayRuntime::Mode mode = ReplayRuntime::Mode::Synchronous,
+                                               std::chrono::microseconds interval = ReplayRuntime::FRAME_INTERVAL)
 {
-    SensorReplay replay;
-    EXPECT_TRUE(ParseSensorReplay("quillfen-sensor-replay 1\n" + directives, "inline", replay));
-    return std::make_unique<ReplaySensor>(std::move(replay), mode, interval);
+    ReplayFile replay;
+    EXPECT_TRUE(ParseReplayFile("quillfen-sensor-replay 1\n" + directives, "inline", replay));
+    return std::make_unique<ReplayRuntime>(std::move(replay), mode, interval);
 }
 
 /// The camera the renderer starts with: eye (0, 30, 0) looking straight down, 45 degrees, 4:3;

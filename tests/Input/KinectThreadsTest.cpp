@@ -51,7 +51,7 @@ float ReadAll(const Kinect& kinect)
 
 TEST(KinectThreadsTest, MainThreadUpdatesWhileTheCaptureThreadProcessesFrames)
 {
-    KinectUnderTest test(ReplayOf(BusyReplay(), ReplaySensor::Mode::Threaded, 1000us));
+    KinectUnderTest test(ReplayOf(BusyReplay(), ReplayRuntime::Mode::Threaded, 1000us));
     int lines = 0;
     test.kinect.SetDebugLineWriter([&lines](const Vector3&, const Vector3&, const Vector3&) { ++lines; });
     for (int restart = 0; restart < 3; ++restart)
@@ -96,7 +96,7 @@ TEST(KinectThreadsTest, AFrameProcessedAfterARenderProjectsTheHandsWithThatRende
             return 5000u;
         });
     {
-        KinectUnderTest test(ReplayOf(Frame(1, Pose()) + "hold 1000000\n", ReplaySensor::Mode::Threaded, 1000us));
+        KinectUnderTest test(ReplayOf(Frame(1, Pose()) + "hold 1000000\n", ReplayRuntime::Mode::Threaded, 1000us));
         for (float eyeX : {6.0f, -4.0f})
         {
             SCOPED_TRACE(eyeX);

@@ -3,11 +3,16 @@
 #include "Objects/ObjectFactory.h"
 #include "Objects/ObjectManager.h"
 #include "Objects/ObjectTestSupport.h"
+#include "Support/RegisteredFunction.h"
 
 #include <string>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetPoint0{"TwoPointTransform", "SetPoint0"};
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetPoint1{"TwoPointTransform", "SetPoint1"};
+
 /// An object manager over a scratch archetype folder, with the two-point transform registered.
 class TwoPointTransformTest : public EngineTest
 {

@@ -1,11 +1,15 @@
 #include "Physics/TwoPointCollider.h"
 
 #include "PhysicsTestSupport.h"
+#include "Support/RegisteredFunction.h"
 
 #include <limits>
 
 namespace
 {
+// The script functions these tests call, as the registration binds them.
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetPoint0{"TwoPointTransform", "SetPoint0"};
+RegisteredFunction<void (*)(int, float, float, float)> TwoPointTransformSetPoint1{"TwoPointTransform", "SetPoint1"};
 
 class TwoPointColliderTest : public PhysicsTest
 {

@@ -28,7 +28,7 @@ AWAY = (0.1, 0.9)
 # The bass notes of the two tracks of tools/gen_sounds.py, in Hz.
 MENU_BASS = (110.0, 146.83)
 SCENE_BASS = (130.81, 164.81, 196.0)
-HOVER_REPLAY = REPOSITORY / "fuzz" / "seeds" / "SensorReplay" / "hover-play.txt"
+HOVER_REPLAY = REPOSITORY / "fuzz" / "seeds" / "ReplayFile" / "hover-play.txt"
 
 
 def sample_copy(case: unittest.TestCase) -> pathlib.Path:

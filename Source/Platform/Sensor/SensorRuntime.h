@@ -1,6 +1,6 @@
 #pragma once
 // The body-sensor runtime as the engine calls it. No such runtime exists on Linux: `NoSensor` (the
-// default) stands for a machine without a sensor, and `ReplaySensor` plays recorded skeleton frames
+// default) stands for a machine without a sensor, and `ReplayRuntime` plays recorded skeleton frames
 // from the file named by QUILLFEN_SENSOR_REPLAY (QUILLFEN_SENSOR_SYNC=1 plays them in step with the
 // frames instead of on the runtime's own thread). Image streams deliver nothing.
 
@@ -112,6 +112,6 @@ public:
     virtual void AdvanceFrame() {}
 };
 
-/// The runtime the environment asks for: a ReplaySensor of QUILLFEN_SENSOR_REPLAY when that is set
+/// The runtime the environment asks for: a ReplayRuntime of QUILLFEN_SENSOR_REPLAY when that is set
 /// and readable (one error line when not), else NoSensor.
 std::unique_ptr<SensorRuntime> CreateSensorRuntime();

@@ -1,4 +1,4 @@
-#include "Platform/Sensor/ReplaySensor.h"
+#include "Platform/Sensor/ReplayRuntime.h"
 
 #include "Platform/Sensor/SensorEvent.h"
 
@@ -14,23 +14,23 @@ constexpr SensorStreamHandle DEPTH_STREAM = 2;
 
 } // namespace
 
-ReplaySensor::ReplaySensor(SensorReplay replay, Mode mode, std::chrono::microseconds interval)
+ReplayRuntime::ReplayRuntime(ReplayFile replay, Mode mode, std::chrono::microseconds interval)
     : replay_(std::move(replay)), mode_(mode), interval_(interval)
 {
 }
 
-ReplaySensor::~ReplaySensor()
+ReplayRuntime::~ReplayRuntime()
 {
     StopThread();
 }
 
-void ReplaySensor::SetStatusCallback(SensorStatusCallback callback)
+void ReplayRuntime::SetStatusCallback(SensorStatusCallback callback)
 {
     std::lock_guard<std::mutex> guard(lock_);
     callback_ = std::move(callback);
 }
 
-bool ReplaySensor::CreateSensor(int index)
+bool ReplayRuntime::CreateSensor(int index)
 {
     if (index != 0)
         return false;
@@ -49,17 +49,17 @@ bool ReplaySensor::CreateSensor(int index)
         stopping_ = false;
     }
     if (mode_ == Mode::Threaded)
-        thread_ = std::thread(&ReplaySensor::Run, this);
+        thread_ = std::thread(&ReplayRuntime::Run, this);
     return true;
 }
 
-std::string ReplaySensor::GetConnectionId() const
+std::string ReplayRuntime::GetConnectionId() const
 {
     std::lock_guard<std::mutex> guard(lock_);
     return created_ ? replay_.connectionId : std::string();
 }
 
-SensorResult ReplaySensor::Initialize(uint32_t flags)
+SensorResult ReplayRuntime::Initialize(uint32_t flags)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!created_)
@@ -71,13 +71,13 @@ SensorResult ReplaySensor::Initialize(uint32_t flags)
     return result;
 }
 
-uint32_t ReplaySensor::GetInitializeFlags() const
+uint32_t ReplayRuntime::GetInitializeFlags() const
 {
     std::lock_guard<std::mutex> guard(lock_);
     return flags_;
 }
 
-SensorResult ReplaySensor::EnableSkeletonTracking(SensorEvent* frameReady, uint32_t)
+SensorResult ReplayRuntime::EnableSkeletonTracking(SensorEvent* frameReady, uint32_t)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!initialized_ || (flags_ & (SENSOR_USE_SKELETON | SENSOR_USE_DEPTH_AND_PLAYER_INDEX)) == 0)
@@ -86,8 +86,8 @@ SensorResult ReplaySensor::EnableSkeletonTracking(SensorEvent* frameReady, uint3
     return SENSOR_OK;
 }
 
-SensorResult ReplaySensor::OpenImageStream(SensorImage image, SensorResolution, uint32_t, uint32_t, SensorEvent*,
-                                           SensorStreamHandle* stream)
+SensorResult ReplayRuntime::OpenImageStream(SensorImage image, SensorResolution, uint32_t, uint32_t, SensorEvent*,
+                                            SensorStreamHandle* stream)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!initialized_ || stream == nullptr)
@@ -96,12 +96,12 @@ SensorResult ReplaySensor::OpenImageStream(SensorImage image, SensorResolution, 
     return SENSOR_OK;
 }
 
-SensorResult ReplaySensor::TakeImageFrame(SensorStreamHandle)
+SensorResult ReplayRuntime::TakeImageFrame(SensorStreamHandle)
 {
     return SENSOR_NO_FRAME;
 }
 
-SensorResult ReplaySensor::GetNextSkeletonFrame(SkeletonFrame& frame)
+SensorResult ReplayRuntime::GetNextSkeletonFrame(SkeletonFrame& frame)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (skeletonReady_ != nullptr)
@@ -114,12 +114,12 @@ SensorResult ReplaySensor::GetNextSkeletonFrame(SkeletonFrame& frame)
     return SENSOR_OK;
 }
 
-SensorResult ReplaySensor::SmoothSkeletonFrame(SkeletonFrame&)
+SensorResult ReplayRuntime::SmoothSkeletonFrame(SkeletonFrame&)
 {
     return SENSOR_OK;
 }
 
-void ReplaySensor::Shutdown()
+void ReplayRuntime::Shutdown()
 {
     std::lock_guard<std::mutex> guard(lock_);
     initialized_ = false;
@@ -129,7 +129,7 @@ void ReplaySensor::Shutdown()
     pending_ = NO_FRAME;
 }
 
-void ReplaySensor::ReleaseSensor()
+void ReplayRuntime::ReleaseSensor()
 {
     StopThread();
     Shutdown();
@@ -137,7 +137,7 @@ void ReplaySensor::ReleaseSensor()
     created_ = false;
 }
 
-void ReplaySensor::AdvanceFrame()
+void ReplayRuntime::AdvanceFrame()
 {
     if (mode_ != Mode::Synchronous)
         return;
@@ -151,7 +151,7 @@ void ReplaySensor::AdvanceFrame()
     Raise(tick);
 }
 
-void ReplaySensor::Run()
+void ReplayRuntime::Run()
 {
     uint32_t last = 0;
     if (!replay_.frames.empty())
@@ -170,7 +170,7 @@ void ReplaySensor::Run()
     }
 }
 
-void ReplaySensor::StopThread()
+void ReplayRuntime::StopThread()
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -181,9 +181,9 @@ void ReplaySensor::StopThread()
         thread_.join();
 }
 
-void ReplaySensor::Raise(uint32_t tick)
+void ReplayRuntime::Raise(uint32_t tick)
 {
-    std::vector<SensorReplay::Status> reports;
+    std::vector<ReplayFile::Status> reports;
     SensorStatusCallback callback;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -205,7 +205,7 @@ void ReplaySensor::Raise(uint32_t tick)
             callback = callback_;
     }
     // Outside the lock: the callback may call back into the sensor.
-    for (const SensorReplay::Status& report : reports)
+    for (const ReplayFile::Status& report : reports)
     {
         if (callback)
             callback(report.Result(), replay_.StatusId(report));

@@ -1,4 +1,4 @@
-#include "Platform/Sensor/SensorReplay.h"
+#include "Platform/Sensor/ReplayFile.h"
 
 #include "Core/Log.h"
 #include "Platform/Files.h"
@@ -98,7 +98,7 @@ bool Split(std::string_view text, std::string_view (&tokens)[MAX_TOKENS], std::s
 
 /// Sizes the replay's lists for what the text can hold: grown by doubling instead, a list would hold
 /// up to three times its size while it moves.
-void Reserve(std::string_view text, SensorReplay& replay)
+void Reserve(std::string_view text, ReplayFile& replay)
 {
     std::size_t frames = 0;
     std::size_t joints = 0;
@@ -132,7 +132,7 @@ void Reserve(std::string_view text, SensorReplay& replay)
 class ReplayParser
 {
 public:
-    ReplayParser(const char* path, SensorReplay& replay) : path_(path != nullptr ? path : ""), replay_(replay) {}
+    ReplayParser(const char* path, ReplayFile& replay) : path_(path != nullptr ? path : ""), replay_(replay) {}
 
     bool Parse(std::string_view text)
     {
@@ -155,7 +155,7 @@ public:
         }
         // Reports of one frame in file order.
         std::sort(replay_.statuses.begin(), replay_.statuses.end(),
-                  [](const SensorReplay::Status& a, const SensorReplay::Status& b)
+                  [](const ReplayFile::Status& a, const ReplayFile::Status& b)
                   { return a.at != b.at ? a.at < b.at : a.line < b.line; });
         return true;
     }
@@ -169,7 +169,7 @@ private:
 
     bool Line(std::string_view text)
     {
-        if (text.size() > SENSOR_REPLAY_MAX_LINE)
+        if (text.size() > REPLAY_FILE_MAX_LINE)
             return Fail("line longer than 1024 bytes");
         for (char c : text)
         {
@@ -262,7 +262,7 @@ private:
         if (static_cast<uint32_t>(number) <= lastTick_)
             return Fail("frame number not above the frames before it");
         lastTick_ = static_cast<uint32_t>(number);
-        SensorReplay::Frame frame;
+        ReplayFile::Frame frame;
         frame.first = frame.last = lastTick_;
         frame.joints = static_cast<uint32_t>(replay_.joints.size());
         replay_.frames.push_back(frame);
@@ -302,7 +302,7 @@ private:
         int64_t joint = 0;
         if (!Integer(args[0], 0, SKELETON_JOINT_COUNT - 1, joint))
             return Fail("joint is not 0 to 19");
-        SensorReplay::Joint entry;
+        ReplayFile::Joint entry;
         entry.record = static_cast<uint8_t>(skeleton_);
         entry.joint = static_cast<uint8_t>(joint);
         if (!ParseReal(args[1], entry.x) || !ParseReal(args[2], entry.y) || !ParseReal(args[3], entry.z))
@@ -347,7 +347,7 @@ private:
             return Fail("frame number is not an integer from 1");
         if (count == 2 && args[1].size() > MAX_ID)
             return Fail("id longer than 63 characters");
-        SensorReplay::Status change;
+        ReplayFile::Status change;
         change.at = static_cast<uint32_t>(at);
         change.line = static_cast<uint32_t>(line_);
         change.removal = removal;
@@ -363,7 +363,7 @@ private:
     }
 
     const char* path_;
-    SensorReplay& replay_;
+    ReplayFile& replay_;
     std::size_t line_ = 0;
     std::size_t openLine_ = 0;
     bool open_ = false;
@@ -385,7 +385,7 @@ bool Refuse(const char* path, const char* reason)
 
 } // namespace
 
-void SensorReplay::Expand(std::size_t index, SkeletonFrame& out) const
+void ReplayFile::Expand(std::size_t index, SkeletonFrame& out) const
 {
     const Frame& frame = frames[index];
     out = SkeletonFrame{};
@@ -403,14 +403,14 @@ void SensorReplay::Expand(std::size_t index, SkeletonFrame& out) const
     }
 }
 
-std::string SensorReplay::StatusId(const Status& status) const
+std::string ReplayFile::StatusId(const Status& status) const
 {
     return status.idSize == 0 ? connectionId : ids.substr(status.idBegin, status.idSize);
 }
 
-bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& replay)
+bool ParseReplayFile(std::string_view text, const char* path, ReplayFile& replay)
 {
-    SensorReplay parsed;
+    ReplayFile parsed;
     Reserve(text, parsed);
     if (!ReplayParser(path, parsed).Parse(text))
         return false;
@@ -418,7 +418,7 @@ bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& re
     return true;
 }
 
-bool LoadSensorReplay(const char* path, SensorReplay& replay)
+bool LoadReplayFile(const char* path, ReplayFile& replay)
 {
     if (path == nullptr)
         path = "";
@@ -433,10 +433,10 @@ bool LoadSensorReplay(const char* path, SensorReplay& replay)
     uint64_t size = 0;
     if (!GetFileSize(file.get(), size))
         return Refuse(path, "size unknown");
-    if (size > SENSOR_REPLAY_MAX_BYTES)
+    if (size > REPLAY_FILE_MAX_BYTES)
         return Refuse(path, "larger than 16 MiB");
     std::string text(static_cast<std::size_t>(size), '\0');
     if (size != 0 && std::fread(text.data(), 1, text.size(), file.get()) != text.size())
         return Refuse(path, "read failed");
-    return ParseSensorReplay(text, path, replay);
+    return ParseReplayFile(text, path, replay);
 }

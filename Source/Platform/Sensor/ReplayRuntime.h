@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Sensor/SensorReplay.h"
+#include "Platform/Sensor/ReplayFile.h"
 #include "Platform/Sensor/SensorRuntime.h"
 
 #include <chrono>
@@ -8,12 +8,12 @@
 #include <mutex>
 #include <thread>
 
-/// A sensor that plays a recorded session (SensorReplay) through the runtime's calls. Threaded, as a
-/// real runtime: its own thread, started with the sensor, raises sensor frame n at n frame intervals
-/// after that (1/30 s by default), setting the skeleton event and calling the status callback.
+/// The runtime that plays a recorded session (a ReplayFile) through the runtime's calls. Threaded,
+/// as a real runtime: its own thread, started with the sensor, raises sensor frame n at n frame
+/// intervals after that (1/30 s by default), setting the skeleton event and calling the status callback.
 /// Synchronous: no thread; each AdvanceFrame is the next sensor frame, raised on the caller's thread.
 /// Image streams open but never deliver.
-class ReplaySensor : public SensorRuntime
+class ReplayRuntime : public SensorRuntime
 {
 public:
     enum class Mode
@@ -24,8 +24,8 @@ public:
 
     static constexpr std::chrono::microseconds FRAME_INTERVAL{33333};
 
-    ReplaySensor(SensorReplay replay, Mode mode, std::chrono::microseconds interval = FRAME_INTERVAL);
-    ~ReplaySensor() override;
+    ReplayRuntime(ReplayFile replay, Mode mode, std::chrono::microseconds interval = FRAME_INTERVAL);
+    ~ReplayRuntime() override;
 
     void SetStatusCallback(SensorStatusCallback callback) override;
     bool CreateSensor(int index) override;
@@ -52,7 +52,7 @@ private:
     /// Raises sensor frame `tick`: the frame it delivers, then its status reports.
     void Raise(uint32_t tick);
 
-    const SensorReplay replay_;
+    const ReplayFile replay_;
     const Mode mode_;
     const std::chrono::microseconds interval_;
 

@@ -1,13 +1,13 @@
 // libFuzzer entry: arbitrary bytes as a sensor replay file, read and, when accepted, played through
-// the synchronous replay sensor, checking that what the reader accepts stays inside its rules.
+// a synchronous ReplayRuntime, checking that what the reader accepts stays inside its rules.
 
 #include <cstdlib>
 
 #include "Core/Log.h"
 #include "MemoryFile.h"
-#include "Platform/Sensor/ReplaySensor.h"
+#include "Platform/Sensor/ReplayFile.h"
+#include "Platform/Sensor/ReplayRuntime.h"
 #include "Platform/Sensor/SensorEvent.h"
-#include "Platform/Sensor/SensorReplay.h"
 
 namespace
 {
@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryFile file(data, size);
     if (!file.Ok())
         return 0;
-    SensorReplay replay;
-    if (!LoadSensorReplay(file.Path(), replay))
+    ReplayFile replay;
+    if (!LoadReplayFile(file.Path(), replay))
         return 0;
 
     Check(!replay.connectionId.empty() && replay.connectionId.size() <= 63);
     uint32_t previous = 0;
     uint32_t joints = 0;
-    for (const SensorReplay::Frame& frame : replay.frames)
+    for (const ReplayFile::Frame& frame : replay.frames)
     {
         Check(frame.first > previous && frame.first <= frame.last);
         Check(frame.joints >= joints && frame.joints <= replay.joints.size());
@@ -47,21 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previous = frame.last;
         joints = frame.joints;
     }
-    for (const SensorReplay::Joint& joint : replay.joints)
+    for (const ReplayFile::Joint& joint : replay.joints)
         Check(joint.record < SKELETON_RECORD_COUNT && joint.joint < SKELETON_JOINT_COUNT);
     for (size_t i = 0; i < replay.statuses.size(); ++i)
     {
-        const SensorReplay::Status& status = replay.statuses[i];
+        const ReplayFile::Status& status = replay.statuses[i];
         Check(status.idSize <= 63 && status.idBegin + status.idSize <= replay.ids.size());
         if (i > 0)
         {
-            const SensorReplay::Status& before = replay.statuses[i - 1];
+            const ReplayFile::Status& before = replay.statuses[i - 1];
             Check(before.at < status.at || (before.at == status.at && before.line < status.line));
         }
     }
 
     // Play the first frames: every delivery is a frame the reader made.
-    ReplaySensor sensor(std::move(replay), ReplaySensor::Mode::Synchronous);
+    ReplayRuntime sensor(std::move(replay), ReplayRuntime::Mode::Synchronous);
     SensorEvent ready(SensorEvent::Reset::Manual);
     int reports = 0;
     sensor.SetStatusCallback([&reports](SensorResult, const std::string& id) {

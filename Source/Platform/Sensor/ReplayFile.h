@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-/// A recorded sensor session, read from a replay file: an ASCII text of one directive per line,
-/// blank-separated, '#' lines and empty lines skipped:
+/// A recorded sensor session as read from its file (ReplayRuntime plays it): an ASCII text of one
+/// directive per line, blank-separated, '#' lines and empty lines skipped:
 ///
 ///     quillfen-sensor-replay 1    the first line, exactly
 ///     id <text>                   the connection id, 1-63 printable characters, before any frame
@@ -26,7 +26,7 @@
 ///
 /// Kept as compact as the file says it (a frame is its listed joints, not six whole records): a
 /// replay holds less than twice its file's size, and reading one peaks below three times it.
-struct SensorReplay
+struct ReplayFile
 {
     /// A recorded frame, delivered at sensor frames `first` to `last` (more than one after a hold).
     struct Frame
@@ -70,13 +70,13 @@ struct SensorReplay
     std::string StatusId(const Status& status) const;
 };
 
-constexpr std::size_t SENSOR_REPLAY_MAX_BYTES = 16u << 20;
-constexpr std::size_t SENSOR_REPLAY_MAX_LINE = 1024;
+constexpr std::size_t REPLAY_FILE_MAX_BYTES = 16u << 20;
+constexpr std::size_t REPLAY_FILE_MAX_LINE = 1024;
 
 /// Reads a replay from its text. On a fault writes
 /// "ERROR: Could not read sensor replay <path>: line <n>: <what>" and returns false.
-bool ParseSensorReplay(std::string_view text, const char* path, SensorReplay& replay);
+bool ParseReplayFile(std::string_view text, const char* path, ReplayFile& replay);
 
 /// Opens the file read-only (a regular file of at most 16 MiB) and parses it. On a fault writes one
 /// error line (": <reason>" when it cannot be opened) and returns false.
-bool LoadSensorReplay(const char* path, SensorReplay& replay);
+bool LoadReplayFile(const char* path, ReplayFile& replay);

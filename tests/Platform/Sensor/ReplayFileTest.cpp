@@ -1,4 +1,4 @@
-#include "Platform/Sensor/SensorReplay.h"
+#include "Platform/Sensor/ReplayFile.h"
 
 #include "Support/LogCapture.h"
 #include "Support/ScratchFolder.h"
@@ -21,7 +21,7 @@ namespace
 
 const std::string HEADER = "quillfen-sensor-replay 1\n";
 
-TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
+TEST(ReplayFileTest, ReadsFramesHoldsAndStatusChanges)
 {
     // A comment of many words is still a comment, also after blanks.
     const std::string text = HEADER + "# a comment of more words than any directive has\n\n"
@@ -37,9 +37,9 @@ TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
                                       "connect 5\n"
                                       "unplug 4 OTHER\n"
                                       "frame 12\nend\n";
-    SensorReplay replay;
+    ReplayFile replay;
     LogCapture log;
-    ASSERT_TRUE(ParseSensorReplay(text, "r.txt", replay)) << log.Text();
+    ASSERT_TRUE(ParseReplayFile(text, "r.txt", replay)) << log.Text();
     EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(replay.connectionId, "SENSOR-A");
     EXPECT_EQ(replay.initResult, SENSOR_SKELETON_BUSY);
@@ -72,7 +72,7 @@ TEST(SensorReplayTest, ReadsFramesHoldsAndStatusChanges)
     EXPECT_GE(replay.statuses[1].Result(), 0);
 }
 
-TEST(SensorReplayTest, ALineWhoseFirstWordStartsWithAHashIsACommentWhateverItHolds)
+TEST(ReplayFileTest, ALineWhoseFirstWordStartsWithAHashIsACommentWhateverItHolds)
 {
     const char* const comments[] = {
         "# Record 0 is seen but not tracked (state 1); record 3 walks in at frame 40 and stays\n",
@@ -83,9 +83,9 @@ TEST(SensorReplayTest, ALineWhoseFirstWordStartsWithAHashIsACommentWhateverItHol
     for (const char* comment : comments)
     {
         SCOPED_TRACE(comment);
-        SensorReplay replay;
+        ReplayFile replay;
         LogCapture log;
-        ASSERT_TRUE(ParseSensorReplay(HEADER + comment + "frame 1\nend\n" + comment, "c.txt", replay)) << log.Text();
+        ASSERT_TRUE(ParseReplayFile(HEADER + comment + "frame 1\nend\n" + comment, "c.txt", replay)) << log.Text();
         EXPECT_EQ(log.Text(), "");
         EXPECT_EQ(replay.frames.size(), 1u);
     }
@@ -103,17 +103,17 @@ void PrintTo(const BadReplay& row, std::ostream* out)
     *out << row.name;
 }
 
-class SensorReplayBadInput : public ::testing::TestWithParam<BadReplay>
+class ReplayFileBadInput : public ::testing::TestWithParam<BadReplay>
 {
 };
 
-TEST_P(SensorReplayBadInput, GivesOneLineNamingItsLineAndKeepsTheReplay)
+TEST_P(ReplayFileBadInput, GivesOneLineNamingItsLineAndKeepsTheReplay)
 {
     const BadReplay& row = GetParam();
-    SensorReplay replay;
+    ReplayFile replay;
     replay.connectionId = "KEPT";
     LogCapture log;
-    EXPECT_FALSE(ParseSensorReplay(row.text, "bad.txt", replay));
+    EXPECT_FALSE(ParseReplayFile(row.text, "bad.txt", replay));
     ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
     EXPECT_EQ(log.Lines()[0].rfind("ERROR: Could not read sensor replay bad.txt: line " + std::to_string(row.line) + ": ", 0), 0u)
         << log.Text();
@@ -123,10 +123,9 @@ TEST_P(SensorReplayBadInput, GivesOneLineNamingItsLineAndKeepsTheReplay)
 const std::string FRAME = "frame 1\nskel 0 2\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, SensorReplayBadInput,
+    Rows, ReplayFileBadInput,
     ::testing::Values(BadReplay{"WrongHeader", "quillfen-sensor-replay 2\n", 1},
-                      BadReplay{"MissingHeader", "frame 1\nend\n", 1},
-                      BadReplay{"Empty", "", 1},
+                      BadReplay{"MissingHeader", "frame 1\nend\n", 1}, BadReplay{"Empty", "", 1},
                       BadReplay{"UnknownDirective", HEADER + "jump 3\n", 2},
                       BadReplay{"TooFewValues", HEADER + FRAME + "joint 1 0 0\nend\n", 4},
                       BadReplay{"TooManyValues", HEADER + "frame 1 2\n", 2},
@@ -150,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReplay{"JointBeforeSkel", HEADER + "frame 1\njoint 0 0 0 0\n", 3},
                       BadReplay{"NoEnd", HEADER + "frame 1\nskel 0 2\n", 2},
                       BadReplay{"FrameInFrame", HEADER + "frame 1\nframe 2\n", 3},
-                      BadReplay{"EndAlone", HEADER + "end\n", 2},
-                      BadReplay{"HoldFirst", HEADER + "hold 5\n", 2},
+                      BadReplay{"EndAlone", HEADER + "end\n", 2}, BadReplay{"HoldFirst", HEADER + "hold 5\n", 2},
                       BadReplay{"HoldNotAbove", HEADER + "frame 5\nend\nhold 5\n", 4},
                       BadReplay{"IdAfterFrame", HEADER + "frame 1\nend\nid LATE\n", 4},
                       BadReplay{"Id64", HEADER + "id " + std::string(64, 'A') + "\n", 2},
@@ -162,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReplay{"ConnectWithId", HEADER + "connect 3 X\n", 2}),
     [](const ::testing::TestParamInfo<BadReplay>& info) { return std::string(info.param.name); });
 
-TEST(SensorReplayTest, FilesThatCannotBeReadGiveTheirReason)
+TEST(ReplayFileTest, FilesThatCannotBeReadGiveTheirReason)
 {
     ScratchFolder scratch;
     const std::string good = scratch.Write("good.txt", HEADER + "frame 1\nend\n");
@@ -182,13 +180,13 @@ TEST(SensorReplayTest, FilesThatCannotBeReadGiveTheirReason)
     {
         SCOPED_TRACE(row.path);
         LogCapture log;
-        SensorReplay replay;
-        EXPECT_FALSE(LoadSensorReplay(row.path.c_str(), replay));
+        ReplayFile replay;
+        EXPECT_FALSE(LoadReplayFile(row.path.c_str(), replay));
         EXPECT_EQ(log.Text(), "ERROR: Could not read sensor replay " + row.path + ": " + row.reason + "\n");
     }
     LogCapture log;
-    SensorReplay replay;
-    EXPECT_TRUE(LoadSensorReplay(good.c_str(), replay));
+    ReplayFile replay;
+    EXPECT_TRUE(LoadReplayFile(good.c_str(), replay));
     EXPECT_EQ(replay.frames.size(), 1u);
     EXPECT_EQ(log.Text(), "");
 }
@@ -242,8 +240,8 @@ long long PeakGrowthOfLoading(const std::string& path, long long fileSize)
         long long growth = -1;
         try
         {
-            SensorReplay replay;
-            if (LoadSensorReplay(path.c_str(), replay))
+            ReplayFile replay;
+            if (LoadReplayFile(path.c_str(), replay))
                 growth = StatusBytes("VmHWM:") - before;
         }
         catch (const std::bad_alloc&)
@@ -267,15 +265,15 @@ long long PeakGrowthOfLoading(const std::string& path, long long fileSize)
 std::string SixteenMiBOf(const std::function<std::string(unsigned)>& unit)
 {
     std::string text = HEADER;
-    text.reserve(SENSOR_REPLAY_MAX_BYTES);
+    text.reserve(REPLAY_FILE_MAX_BYTES);
     for (unsigned n = 1;; ++n)
     {
         const std::string next = unit(n);
-        if (text.size() + next.size() > SENSOR_REPLAY_MAX_BYTES)
+        if (text.size() + next.size() > REPLAY_FILE_MAX_BYTES)
             break;
         text += next;
     }
-    text.append(SENSOR_REPLAY_MAX_BYTES - text.size(), '\n');
+    text.append(REPLAY_FILE_MAX_BYTES - text.size(), '\n');
     return text;
 }
 
@@ -297,7 +295,7 @@ std::string RecordedFrame(unsigned n)
     return text + "skel 2 1\nend\n";
 }
 
-TEST(SensorReplayTest, ReadingA16MiBReplayPeaksWithinFourTimesItsFileSize)
+TEST(ReplayFileTest, ReadingA16MiBReplayPeaksWithinFourTimesItsFileSize)
 {
     struct Row
     {
@@ -330,7 +328,7 @@ TEST(SensorReplayTest, ReadingA16MiBReplayPeaksWithinFourTimesItsFileSize)
     {
         SCOPED_TRACE(row.name);
         const std::string path = scratch.Write(std::string(row.name) + ".txt", SixteenMiBOf(row.unit));
-        const long long size = SENSOR_REPLAY_MAX_BYTES;
+        const long long size = REPLAY_FILE_MAX_BYTES;
         const long long growth = PeakGrowthOfLoading(path, size);
         EXPECT_GE(growth, 0) << "the replay did not load within the limits";
         if (growth < 0)
