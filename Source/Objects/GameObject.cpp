@@ -50,6 +50,15 @@ void GameObject::PostInitialize()
             components_[i]->PostInitialize();
 }
 
+// Inlined into Update: it is the whole of each object's walk in a frame.
+[[gnu::always_inline]] inline void GameObject::UpdateComponents(double dt)
+{
+    const std::size_t end = components_.size();
+    for (std::size_t i = 0; i < end && !destroying_; ++i)
+        if (components_[i])
+            components_[i]->Update(dt);
+}
+
 void GameObject::Update(double dt)
 {
     if (s_visiting == this)
@@ -59,14 +68,6 @@ void GameObject::Update(double dt)
     }
     KeepAlive keep(*this);
     UpdateComponents(dt);
-}
-
-void GameObject::UpdateComponents(double dt)
-{
-    const std::size_t end = components_.size();
-    for (std::size_t i = 0; i < end && !destroying_; ++i)
-        if (components_[i])
-            components_[i]->Update(dt);
 }
 
 // Runs in full even while the object is being destroyed: every component gets to let go.
