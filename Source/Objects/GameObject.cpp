@@ -10,6 +10,8 @@ namespace
 // The objects being walked right now, innermost last. Kept here rather than as a count in each
 // object, so that a frame's walks write nothing into the objects they visit.
 std::vector<const GameObject*> s_walking;
+// The object the innermost frame walk is updating: its slot in s_walking guards it already.
+const GameObject* s_visiting = nullptr;
 
 bool IsWalked(const GameObject* object)
 {
@@ -48,13 +50,24 @@ void GameObject::PostInitialize()
             components_[i]->PostInitialize();
 }
 
-void GameObject::Update(double dt)
+// Inlined into Update: it is the whole of each object's walk in a frame.
+[[gnu::always_inline]] inline void GameObject::UpdateComponents(double dt)
 {
-    KeepAlive keep(*this);
     const std::size_t end = components_.size();
     for (std::size_t i = 0; i < end && !destroying_; ++i)
         if (components_[i])
             components_[i]->Update(dt);
+}
+
+void GameObject::Update(double dt)
+{
+    if (s_visiting == this)
+    {
+        UpdateComponents(dt);
+        return;
+    }
+    KeepAlive keep(*this);
+    UpdateComponents(dt);
 }
 
 // Runs in full even while the object is being destroyed: every component gets to let go.
@@ -105,4 +118,26 @@ GameObject::KeepAlive::~KeepAlive()
     s_walking.pop_back();
     if (object_.released_ && !IsWalked(&object_))
         delete &object_;
+}
+
+GameObject::FrameWalk::FrameWalk() : slot_(s_walking.size()), outerVisit_(s_visiting)
+{
+    s_walking.push_back(nullptr);
+}
+
+GameObject::FrameWalk::~FrameWalk()
+{
+    s_walking.pop_back();
+    s_visiting = outerVisit_;
+}
+
+void GameObject::FrameWalk::Update(GameObject& object, double dt)
+{
+    s_walking[slot_] = &object;
+    s_visiting = &object;
+    object.Update(dt);
+    s_visiting = nullptr;
+    s_walking[slot_] = nullptr;
+    if (object.released_ && !IsWalked(&object))
+        delete &object;
 }

@@ -77,6 +77,24 @@ public:
         GameObject& object_;
     };
 
+    /// One guard for a walk over many objects, the manager's frame update: each object it updates
+    /// is kept alive until its own Update has returned and deleted right after when it was
+    /// destroyed meanwhile, as a KeepAlive around each call would, without one per object.
+    class FrameWalk
+    {
+    public:
+        FrameWalk();
+        ~FrameWalk();
+        FrameWalk(const FrameWalk&) = delete;
+        FrameWalk& operator=(const FrameWalk&) = delete;
+
+        void Update(GameObject& object, double dt);
+
+    private:
+        std::size_t slot_;
+        const GameObject* outerVisit_;
+    };
+
 private:
     friend class ObjectManager;
 
@@ -84,16 +102,18 @@ private:
     void BeginDestruction() { destroying_ = true; }
     /// Called by the manager after the slot is emptied: deletes now, or when the last guard goes.
     void Release();
+    void UpdateComponents(double dt);
 
     std::vector<std::unique_ptr<GOComponent>> components_;
     int id_ = NULL_ID;
+    // Beside the component list, which every walk reads with them.
+    bool destroying_ = false;
+    bool released_ = false;
     String name_;
     Vector3d position_;
     Vector3d previousPosition_;
     Vector3d rotation_;
     Vector3d scale_{1.0f, 1.0f, 1.0f};
-    bool destroying_ = false;
-    bool released_ = false;
 };
 
 template<class T> T* GameObject::GetComponent() const

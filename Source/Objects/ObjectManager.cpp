@@ -43,9 +43,10 @@ void ObjectManager::Uninitialize()
 
 void ObjectManager::Update(double dt)
 {
+    GameObject::FrameWalk walk;
     for (std::size_t i = 0; i < slots_.size(); ++i)
         if (GameObject* object = slots_[i].object)
-            object->Update(dt);
+            walk.Update(*object, dt);
 }
 
 void ObjectManager::AddObject(GameObject* object)

@@ -40,7 +40,7 @@ void PyGOComponent::PostInitialize()
 void PyGOComponent::Update(double dt)
 {
     if (g_PythonSystem != nullptr)
-        g_PythonSystem->CallMethod(scriptObject_.Get(), "Update", dt);
+        g_PythonSystem->CallMethod(update_, scriptObject_.Get(), "Update", dt);
 }
 
 void PyGOComponent::Uninitialize()

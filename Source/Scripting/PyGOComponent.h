@@ -2,6 +2,7 @@
 
 #include "Core/String.h"
 #include "Objects/GOComponent.h"
+#include "Scripting/MethodCache.h"
 #include "Scripting/PyObjectRef.h"
 
 /// The "PythonObject" component: gives its object a script object, made by a creation function of a
@@ -31,4 +32,5 @@ private:
     String Script;
     String CreationFunction;
     PyObjectRef scriptObject_;
+    MethodCache update_;
 };

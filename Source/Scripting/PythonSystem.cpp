@@ -18,6 +18,14 @@
 #include <string>
 #include <system_error>
 
+// Interpreter internals are read only when built against the version whose layout they follow.
+#if defined(GLOWMOTH_PYTHON_LAYOUT) && GLOWMOTH_PYTHON_LAYOUT == 0x030B && PY_MAJOR_VERSION == 3 &&                    \
+    PY_MINOR_VERSION == 11
+#define READS_INSTANCE_LAYOUT 1
+#else
+#define READS_INSTANCE_LAYOUT 0
+#endif
+
 PythonSystem* g_PythonSystem = nullptr;
 
 namespace
@@ -42,8 +50,83 @@ void ReleaseScriptModule(HashMap<String, PyObject*>::Node& node)
     node.value = nullptr;
 }
 
+/// The method a type gives for `name` along its method resolution order, borrowed; null when it has
+/// none or a type on the way keeps no dictionary the host can read.
+PyObject* FindInTypes(PyTypeObject* type, PyObject* name)
+{
+    PyObject* order = type->tp_mro;
+    if (order == nullptr || !PyTuple_Check(order))
+        return nullptr;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(order); ++i)
+    {
+        PyObject* base = PyTuple_GET_ITEM(order, i);
+        PyObject* dict = PyType_Check(base) ? reinterpret_cast<PyTypeObject*>(base)->tp_dict : nullptr;
+        if (dict == nullptr)
+            return nullptr;
+        if (PyObject* found = PyDict_GetItemWithError(dict, name))
+            return found;
+        if (PyErr_Occurred())
+        {
+            PyErr_Clear();
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+#if READS_INSTANCE_LAYOUT
+constexpr bool LAYOUT_KNOWN = true;
+
+// 3.11 keeps the attributes of an object whose type has a managed dictionary in a values array four
+// words before the object (null once a real dictionary was made), under the names of the type's
+// shared keys. The head of those keys, as the interpreter's internal dictionary header has it:
+struct SharedKeysHead
+{
+    Py_ssize_t refcnt;
+    uint8_t log2Size;
+    uint8_t log2IndexBytes;
+    uint8_t kind;
+    uint32_t version;
+    Py_ssize_t usable;
+    Py_ssize_t entryCount;
+};
+static_assert(sizeof(SharedKeysHead) == 4 * sizeof(void*));
+struct SharedKeyEntry
+{
+    PyObject* key;
+    PyObject* value;
+};
+constexpr uint8_t SPLIT_KEYS = 2;
+
+bool HasInlineValues(PyObject* object)
+{
+    return reinterpret_cast<void**>(object)[-4] != nullptr;
+}
+
+const SharedKeysHead* SharedKeysOf(PyTypeObject* type)
+{
+    return reinterpret_cast<const SharedKeysHead*>(reinterpret_cast<PyHeapTypeObject*>(type)->ht_cached_keys);
+}
+
+bool SharedKeysHold(const SharedKeysHead* keys, PyObject* name)
+{
+    const char* indices = reinterpret_cast<const char*>(keys) + sizeof(SharedKeysHead);
+    const auto* entries = reinterpret_cast<const SharedKeyEntry*>(indices + (std::size_t(1) << keys->log2IndexBytes));
+    for (Py_ssize_t i = 0; i < keys->entryCount; ++i)
+    {
+        PyObject* key = entries[i].key;
+        if (key == name || (key != nullptr && PyUnicode_Check(key) && PyUnicode_Compare(key, name) == 0))
+            return true;
+    }
+    return false;
+}
+#else
+constexpr bool LAYOUT_KNOWN = false;
+#endif
+
 // The outermost script call the main thread is in (0: none), numbered so that the watcher thread can
-// tell one long call from two short ones.
+// tell one long call from two short ones. Nothing else is published through it, so its stores need no
+// fence: they are marked at every call into a script, each object's Update among them.
 std::atomic<uint64_t> g_runningCall{0};
 uint64_t g_callsMade = 0;       // main thread
 int g_callDepth = 0;            // main thread
@@ -58,12 +141,12 @@ public:
     ScriptCall()
     {
         if (g_callDepth++ == 0)
-            g_runningCall.store(++g_callsMade);
+            g_runningCall.store(++g_callsMade, std::memory_order_release);
     }
     ~ScriptCall()
     {
         if (--g_callDepth == 0)
-            g_runningCall.store(0);
+            g_runningCall.store(0, std::memory_order_release);
     }
     ScriptCall(const ScriptCall&) = delete;
     ScriptCall& operator=(const ScriptCall&) = delete;
@@ -72,7 +155,7 @@ public:
 // Runs on the main thread inside the interpreter's loop: raised only if the stuck call still runs.
 int RaiseInterrupt(void* call)
 {
-    if (g_runningCall.load() != reinterpret_cast<uintptr_t>(call))
+    if (g_runningCall.load(std::memory_order_acquire) != reinterpret_cast<uintptr_t>(call))
         return 0;
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     return -1;
@@ -83,7 +166,7 @@ int RaiseInterrupt(void* call)
 // other script error and the game then stops as on a quit.
 void InterruptStuckScript()
 {
-    const uint64_t call = g_runningCall.load();
+    const uint64_t call = g_runningCall.load(std::memory_order_acquire);
     if (call != 0 && call == g_seenCall && call != g_interruptedCall &&
         Py_AddPendingCall(RaiseInterrupt, reinterpret_cast<void*>(call)) == 0)
     {
@@ -96,6 +179,8 @@ void InterruptStuckScript()
     g_seenCall = call;
 }
 } // namespace
+
+const bool PythonSystem::INSTANCE_LAYOUT_KNOWN = LAYOUT_KNOWN;
 
 PythonSystem::PythonSystem()
     : modules_(HashInt, DeleteNodeValue<uint32_t, PythonModule*>),
@@ -313,15 +398,51 @@ PyObject* PythonSystem::Invoke(PyObject* callable, PyObject** args, std::size_t 
     return result;
 }
 
-PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg)
+// Inline: it is the whole of a frame's call for a cached method.
+inline PyObject* PythonSystem::CachedMethod(const MethodCache& cache, PyObject* object)
 {
-    PyObject* method = MethodName(name);
+    PyTypeObject* type = Py_TYPE(object);
+    // A changed type (or base) has a new version tag, or none (0) until it is next looked up.
+    if (cache.versionTag_ == 0 || type != cache.type_ || type->tp_version_tag != cache.versionTag_)
+        return nullptr;
+#if READS_INSTANCE_LAYOUT
+    if (cache.sharedKeys_ != nullptr)
+    {
+        // The object's attributes are still its values under the shared names, none of them the
+        // method's name: no name was added since.
+        const SharedKeysHead* keys = SharedKeysOf(type);
+        if (!HasInlineValues(object) || keys != cache.sharedKeys_ || keys->entryCount != cache.sharedKeyCount_)
+            return nullptr;
+    }
+#endif
+    return cache.function_;
+}
+
+PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg, MethodCache* cache)
+{
     PyObject* result = nullptr;
-    if (method != nullptr && (arg != nullptr || !hasArg))
+    if (arg != nullptr || !hasArg)
     {
         PyObject* args[2] = {object, arg};
+        const std::size_t count = hasArg ? 2 : 1;
+        PyObject* function = cache != nullptr ? CachedMethod(*cache, object) : nullptr;
+        PyObject* method = nullptr;
+        if (function == nullptr)
+        {
+            method = MethodName(name);
+            if (method != nullptr && cache != nullptr)
+                function = FillMethodCache(*cache, object, method);
+        }
         const ScriptCall running;
-        result = PyObject_VectorcallMethod(method, args, hasArg ? 2 : 1, nullptr);
+        if (function != nullptr)
+        {
+            // The call may take the function out of its type (a script replacing its own Update).
+            Py_INCREF(function);
+            result = PyObject_Vectorcall(function, args, count, nullptr);
+            Py_DECREF(function);
+        }
+        else if (method != nullptr)
+            result = PyObject_VectorcallMethod(method, args, count, nullptr);
     }
     Py_XDECREF(arg);
     if (result == nullptr)
@@ -331,6 +452,45 @@ PyObject* PythonSystem::InvokeMethod(PyObject* object, const char* name, PyObjec
     }
     Py_DECREF(result);
     return nullptr;
+}
+
+PyObject* PythonSystem::FillMethodCache(MethodCache& cache, PyObject* object, PyObject* name) const
+{
+    cache.versionTag_ = 0;
+    PyTypeObject* type = Py_TYPE(object);
+    // Only the plain attribute lookup of a type with a version tag; the plain path gives one.
+    if (type->tp_getattro != PyObject_GenericGetAttr || !PyType_HasFeature(type, Py_TPFLAGS_VALID_VERSION_TAG) ||
+        type->tp_version_tag == 0)
+        return nullptr;
+    const void* sharedKeys = nullptr;
+    std::ptrdiff_t sharedKeyCount = 0;
+    if (PyType_HasFeature(type, Py_TPFLAGS_MANAGED_DICT))
+    {
+        if (!instanceLayoutKnown_ || !PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE))
+            return nullptr;
+#if READS_INSTANCE_LAYOUT
+        const SharedKeysHead* keys = SharedKeysOf(type);
+        if (keys == nullptr || keys->kind != SPLIT_KEYS || !HasInlineValues(object) || SharedKeysHold(keys, name))
+            return nullptr;
+        sharedKeys = keys;
+        sharedKeyCount = keys->entryCount;
+#else
+        return nullptr;
+#endif
+    }
+    else if (type->tp_dictoffset != 0)
+        return nullptr;
+    // A function (or a method of a built-in type) is called with the object first; every other
+    // kind of attribute (a static or class method, a property, any callable) goes the plain way.
+    PyObject* function = FindInTypes(type, name);
+    if (function == nullptr || !PyType_HasFeature(Py_TYPE(function), Py_TPFLAGS_METHOD_DESCRIPTOR))
+        return nullptr;
+    cache.type_ = type;
+    cache.versionTag_ = type->tp_version_tag;
+    cache.function_ = function;
+    cache.sharedKeys_ = sharedKeys;
+    cache.sharedKeyCount_ = sharedKeyCount;
+    return function;
 }
 
 template<>

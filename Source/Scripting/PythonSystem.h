@@ -5,6 +5,7 @@
 #include "Core/String.h"
 #include "Core/System.h"
 #include "Scripting/CodeCache.h"
+#include "Scripting/MethodCache.h"
 #include "Scripting/PyObjectRef.h"
 
 #include <cstddef>
@@ -43,6 +44,17 @@ public:
     /// Same with one argument whose letter comes from A.
     template<class A>
     Containers::Any CallMethod(PyObject* object, const char* name, A value);
+    /// Same, for a call made again and again from one place: `cache` keeps what the name gave, and
+    /// every change to the object's type, its bases or the object's own attributes is still seen at
+    /// the next call.
+    template<class A>
+    Containers::Any CallMethod(MethodCache& cache, PyObject* object, const char* name, A value);
+
+    /// Whether a method cache may rely on where the interpreter keeps an object's attributes (true
+    /// when built against the interpreter whose layout the host knows). Off, objects with an
+    /// attribute dictionary take the plain lookup at every call, as with any other interpreter;
+    /// applies to caches filled afterwards.
+    void SetInstanceLayoutKnown(bool known) { instanceLayoutKnown_ = known && INSTANCE_LAYOUT_KNOWN; }
 
     /// Runs code text in the interpreter's main module as PyRun_SimpleString does (same output,
     /// tracebacks and namespace), compiling each distinct text once; a failure, SystemExit included,
@@ -97,7 +109,13 @@ private:
     /// Calls and releases `callable` and the `count` arguments; any argument null means a failed
     /// conversion: the error is printed and no call is made. Returns the new result or null.
     PyObject* Invoke(PyObject* callable, PyObject** args, std::size_t count);
-    PyObject* InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg);
+    PyObject* InvokeMethod(PyObject* object, const char* name, PyObject* arg, bool hasArg,
+                           MethodCache* cache = nullptr);
+    /// The cached function when it is still what `object`'s attribute gives, else null.
+    static PyObject* CachedMethod(const MethodCache& cache, PyObject* object);
+    /// Fills `cache` when what `name` gives on `object` is a method of its type that the object does
+    /// not shadow; returns that function (borrowed), or null for the plain lookup.
+    PyObject* FillMethodCache(MethodCache& cache, PyObject* object, PyObject* name) const;
     /// Converts and (except for PyObject*) releases a result; null gives an empty result.
     template<class T>
     static Containers::Any ConvertResult(PyObject* result);
@@ -133,6 +151,8 @@ private:
     uint64_t lastDoubleBits_ = 0;
     uint64_t serial_ = 0;
     bool running_ = false;
+    static const bool INSTANCE_LAYOUT_KNOWN;
+    bool instanceLayoutKnown_ = INSTANCE_LAYOUT_KNOWN;
 };
 
 /// The one script host, set by its constructor and cleared once the interpreter has ended (who checks it: Core/System.h).
@@ -164,5 +184,15 @@ Containers::Any PythonSystem::CallMethod(PyObject* object, const char* name, A v
     if (object == nullptr || !running_)
         return Containers::Any();
     InvokeMethod(object, name, BuildArgument(value), true);
+    return Containers::Any();
+}
+
+template<class A>
+Containers::Any PythonSystem::CallMethod(MethodCache& cache, PyObject* object, const char* name, A value)
+{
+    static_assert(IsArgument<A>, "script arguments are int, bool, double or text");
+    if (object == nullptr || !running_)
+        return Containers::Any();
+    InvokeMethod(object, name, BuildArgument(value), true, &cache);
     return Containers::Any();
 }
