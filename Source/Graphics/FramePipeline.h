@@ -2,6 +2,7 @@
 
 #include "Graphics/DownUpPass.h"
 #include "Graphics/Font.h"
+#include "Graphics/FrameDescription.h"
 #include "Graphics/RenderDevice.h"
 #include "Graphics/ShaderEffect.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class Graphics;
 class GraphicsVisible;
 class GpuDevice;
 class Mesh;
@@ -19,7 +19,8 @@ class OGLRenderTarget;
 /// The renderer's deferred frame: the device, the render targets, the seven effects and the screen
 /// quad, and the passes that draw the renderer's lists through them (geometry into the G-buffer, lights
 /// into the L-buffer, composite into the scene, bloom, post onto the back buffer with the overlays).
-/// Owned by the renderer, which reaches its lists and matrices through the Graphics given to Render.
+/// Owned by the renderer, whose frame description (lists, matrices, size, flags) it draws: it never
+/// calls back, and a device reset stays inside it.
 class FramePipeline
 {
 public:
@@ -76,8 +77,9 @@ public:
         BLUR_VERTICAL,
     };
 
-    /// backend: null for the GL device.
-    FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend);
+    /// frame: the renderer's, read at every frame and reset (it must outlive the pipeline); backend:
+    /// null for the GL device.
+    FramePipeline(const FrameDescription& frame, std::unique_ptr<GpuDevice> backend);
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -90,11 +92,13 @@ public:
 
     /// The per-frame device check: true when the frame must be skipped.
     bool CheckDevice();
-    /// Draws and presents the frame with the renderer's lists, matrices and overlays; dt is the
-    /// clamped step. Draws nothing while the render targets are missing.
+    /// Draws and presents the frame description's lists, matrices and overlays; dt is the clamped
+    /// step. Draws nothing while the render targets are missing.
     void Render(double dt);
 
+    /// Resets the device; the frame description has the new size by then.
     void SetDisplayMode(int width, int height, bool fullscreen);
+    /// Run by the device around every reset: the targets and the hint font follow the size.
     void OnLostDevice();
     void OnResetDevice();
     /// Effects again from their files, then targets rebuilt as after a reset.
@@ -154,7 +158,7 @@ private:
     /// missing, and that light pass draws nothing.
     const Mesh* FindLightVolume(const char* name, const Mesh*& cached, bool& warned);
 
-    Graphics& graphics_;
+    const FrameDescription& frame_;
     RenderDevice device_;
     std::unique_ptr<OGLBuffer> quadVertices_;
     std::unique_ptr<OGLBuffer> quadIndices_;
