@@ -15,6 +15,7 @@
 #include "Graphics/TextureLoader.h"
 #include "Platform/Gpu/GpuDevice.h"
 #include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLEffect.h"
 #include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
@@ -303,7 +304,9 @@ void FramePipeline::Render(double dt)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
+    // The post pass's first quad covers the back buffer, and no later draw tests depth.
+    if (redundantClearsKept_ || !PostPassCoversBackBuffer())
+        device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
     SetFrameConstants();
     GeometryPass();
@@ -369,7 +372,8 @@ void FramePipeline::GeometryPass()
 void FramePipeline::LightPass(double dt)
 {
     device_.SetRenderTarget(lBuffer_.get());
-    device_.Clear(clearFlags_, 0x00000000, 1.0f, 0);
+    // The lights neither test nor write depth; the composite pass clears it for itself.
+    device_.Clear(redundantClearsKept_ ? clearFlags_ : CLEAR_TARGET, 0x00000000, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Light);
     effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
     const unsigned passes = effect.Begin();
@@ -478,6 +482,12 @@ void FramePipeline::PostPass()
         effect.EndPass();
     }
     effect.End();
+}
+
+bool FramePipeline::PostPassCoversBackBuffer()
+{
+    return Effect(EffectId::Post).GetEffect().GetPassCount() > POST_SCENE_AND_BLOOM && quadVertices_->IsCreated() &&
+           quadIndices_->IsCreated();
 }
 
 void FramePipeline::DrawVisible(ShaderEffect& effect, GraphicsVisible& component)

@@ -108,6 +108,10 @@ public:
     /// clear that keeps it costs llvmpipe a read of every value. True brings back the clears that kept
     /// it, for the benchmark and the picture test that compare the two.
     void SetStencilKeptOnClears(bool kept) { clearFlags_ = kept ? CLEAR_TARGET | CLEAR_ZBUFFER : CLEAR_ALL; }
+    /// The light pass clears colour only, and the back buffer is cleared only when the post pass will
+    /// not cover it (an effect without passes, no screen quad). True brings back both clears, for the
+    /// benchmark and the picture test that compare the two.
+    void SetRedundantClearsKept(bool kept) { redundantClearsKept_ = kept; }
 
     RenderDevice& GetDevice() { return device_; }
     bool HasRenderTargets() const { return targetsReady_; }
@@ -138,6 +142,8 @@ private:
     void CompositePass();
     void BloomPass();
     void PostPass();
+    /// Whether the post pass will draw its full-screen quad over the back buffer.
+    bool PostPassCoversBackBuffer();
 
     void DrawVisible(ShaderEffect& effect, GraphicsVisible& component);
     void DrawVisibleList(ShaderEffect& effect, const std::vector<GraphicsVisible*>& list);
@@ -190,6 +196,7 @@ private:
     bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;
     uint32_t clearFlags_ = CLEAR_ALL;
+    bool redundantClearsKept_ = false;
     const Mesh* sphere_ = nullptr;
     const Mesh* cube_ = nullptr;
     bool sphereWarned_ = false;
