@@ -237,6 +237,19 @@ protected:
         return best;
     }
 
+    // This frame's pixels are those of `reference`, and the frame shows the lit ground.
+    void ExpectSameLitPicture(const std::vector<float>& reference) const
+    {
+        ASSERT_EQ(pixels.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            differing += pixels[i] != reference[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        int x = 0, y = 0;
+        Project(10.0f, 0.0f, 0.0f, x, y);
+        EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+    }
+
     GameObject* Object(const char* name)
     {
         objects.push_back(std::make_unique<GameObject>());
@@ -352,14 +365,7 @@ TEST_F(FramePipelineGLTest, ClearingTheStencilWithDepthLeavesTheLitScenePixelFor
     graphics->GetPipeline()->SetStencilKeptOnClears(false);
     Frame(0.0);
 
-    ASSERT_EQ(pixels.size(), kept.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i] != kept[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u);
-    int x = 0, y = 0;
-    Project(10.0f, 0.0f, 0.0f, x, y);
-    EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+    ExpectSameLitPicture(kept);
 }
 
 // The light pass leaves depth alone and the back buffer is not cleared under the post pass's quad:
@@ -396,14 +402,8 @@ TEST_F(FramePipelineGLTest, TheFrameWithoutTheRedundantClearsIsPixelForPixelTheF
     dirtyBackBuffer();
     overlaysAndFrame(0.0);
 
-    ASSERT_EQ(pixels.size(), kept.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i] != kept[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u);
+    ExpectSameLitPicture(kept);
     int x = 0, y = 0;
-    Project(10.0f, 0.0f, 0.0f, x, y);
-    EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
     Project(-10.0f, 0.0f, 8.0f, x, y);
     EXPECT_GT(Brightest(x - 1, y - 2, x + 2, y + 3).g, 0.5f) << "and the debug line";
     const int hintTop = int(0.8075f * HEIGHT);
