@@ -5,6 +5,11 @@
 // BM_Clears_Ours/_Std: the empty frame and the frame of 100 boxes and 10 lights with the clears that
 // take the stencil along with depth against the clears that kept it (bench/ratios.py pairs them),
 // timed as the process's CPU time: llvmpipe draws on threads of its own.
+// BM_EmptyFrame_Ours/_Std at 1280x720 and 1024x768: the renderer's empty frame against a bare GL program
+// drawing the same targets, clears and passes with trivial shaders (bench/BareFrame.h), on its own
+// context on the same window; BM_EmptyFrameKeptClears the renderer's with the light pass's depth clear
+// and the back buffer's clear under the post quad brought back (the frame before they went). Process
+// CPU time as above.
 // Run from anywhere under a display: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_RendererBench
 #include "Core/CoreEngine.h"
 #include "Graphics/FramePipeline.h"
@@ -21,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BareFrame.h"
 #include "BenchRenderer.h"
 
 #include <atomic>
@@ -171,6 +177,49 @@ void BM_Clears_Std(benchmark::State& state)
     RunClears(state, true);
 }
 
+BareFrame g_Bare;
+SDL_GLContext g_RendererContext = nullptr;
+
+// The window and the renderer at width x height, with the renderer's context current.
+void UseSize(int width, int height)
+{
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(g_WindowSystem->GetWindowHandle()), g_RendererContext);
+    if (int(g_Scene.graphics->GetWidth()) != width || int(g_Scene.graphics->GetHeight()) != height)
+        g_Scene.graphics->ChangeResolution(width, height, false);
+}
+
+void RunEmptyFrame(benchmark::State& state, bool clearsKept)
+{
+    UseSize(int(state.range(0)), int(state.range(1)));
+    g_Scene.Set(0, 0);
+    g_Scene.graphics->GetPipeline()->SetRedundantClearsKept(clearsKept);
+    TimeBenchFrames(state, *g_Scene.graphics, 0.0);
+    g_Scene.graphics->GetPipeline()->SetRedundantClearsKept(false);
+}
+
+void BM_EmptyFrame_Ours(benchmark::State& state)
+{
+    RunEmptyFrame(state, false);
+}
+void BM_EmptyFrameKeptClears(benchmark::State& state)
+{
+    RunEmptyFrame(state, true);
+}
+
+void BM_EmptyFrame_Std(benchmark::State& state)
+{
+    UseSize(int(state.range(0)), int(state.range(1)));
+    g_Bare.MakeCurrent();
+    if (!g_Bare.SetSize(int(state.range(0)), int(state.range(1))))
+        state.SkipWithError("the bare frame's targets are not complete");
+    for (int i = 0; i < 3; ++i)
+        g_Bare.Frame();
+    for (auto _ : state)
+        g_Bare.Frame();
+    glFinish();
+    UseSize(int(state.range(0)), int(state.range(1)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +231,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ERROR: Could not create the renderer (is there a display?)\n");
         return 1;
     }
+    g_RendererContext = SDL_GL_GetCurrentContext();
+    if (!g_Bare.Create(g_WindowSystem->GetWindowHandle(),
+                       g_Scene.graphics->GetPipeline()->GetDevice().GetMultisamples()))
+    {
+        std::fprintf(stderr, "ERROR: Could not create the bare frame's context\n");
+        return 1;
+    }
     g_EmptyFrameMs = MeasureEmptyFrame();
     std::fprintf(stderr, "empty frame: %.3f ms\n", g_EmptyFrameMs);
     for (int objects : OBJECT_COUNTS)
@@ -191,9 +247,15 @@ int main(int argc, char** argv)
     for (auto* clears : {benchmark::RegisterBenchmark("BM_Clears_Ours", BM_Clears_Ours),
                          benchmark::RegisterBenchmark("BM_Clears_Std", BM_Clears_Std)})
         clears->Args({0, 0})->Args({10, 100})->ArgNames({"lights", "objects"})->MeasureProcessCPUTime();
+    for (auto* empty : {benchmark::RegisterBenchmark("BM_EmptyFrame_Ours", BM_EmptyFrame_Ours),
+                        benchmark::RegisterBenchmark("BM_EmptyFrame_Std", BM_EmptyFrame_Std),
+                        benchmark::RegisterBenchmark("BM_EmptyFrameKeptClears", BM_EmptyFrameKeptClears)})
+        empty->Args({1280, 720})->Args({1024, 768})->ArgNames({"width", "height"})->MeasureProcessCPUTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    UseSize(WIDTH, HEIGHT);
+    g_Bare.Release();
     g_Scene.Destroy();
     return 0;
 }

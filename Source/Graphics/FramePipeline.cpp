@@ -3,7 +3,8 @@
 #include "Core/CoreEngine.h"
 #include "Core/Log.h"
 #include "Core/ResourceManager.h"
-#include "Graphics/Graphics.h"
+#include "Graphics/DebugDraw.h"
+#include "Graphics/HintDisplay.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/MeshResLoader.h"
 #include "Graphics/PrimativeCube.h"
@@ -14,6 +15,7 @@
 #include "Graphics/TextureLoader.h"
 #include "Platform/Gpu/GpuDevice.h"
 #include "Platform/Gpu/OGLBuffer.h"
+#include "Platform/Gpu/OGLEffect.h"
 #include "Platform/Gpu/OGLRenderTarget.h"
 
 #include <cmath>
@@ -113,9 +115,8 @@ Matrix Product(const Matrix& a, const Matrix& b)
 
 } // namespace
 
-FramePipeline::FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend)
-    : graphics_(graphics), device_(std::move(backend)),
-      quadVertices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Vertex)),
+FramePipeline::FramePipeline(const FrameDescription& frame, std::unique_ptr<GpuDevice> backend)
+    : frame_(frame), device_(std::move(backend)), quadVertices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Vertex)),
       quadIndices_(std::make_unique<OGLBuffer>(OGLBuffer::Kind::Index)), gBuffer_(std::make_unique<OGLRenderTarget>()),
       lBuffer_(std::make_unique<OGLRenderTarget>()), scene_(std::make_unique<OGLRenderTarget>()),
       depth_(std::make_unique<OGLRenderTarget>()), blurA_(std::make_unique<OGLRenderTarget>()),
@@ -131,7 +132,7 @@ FramePipeline::~FramePipeline()
 void FramePipeline::PrepareFonts(int width)
 {
     Font::Prepare({{nullptr, DEBUG_FONT_FACE, DEBUG_FONT_HEIGHT, FONT_WEIGHT},
-                   {HINT_FONT_FILE, HINT_FONT_FACE, Graphics::GetHintFontHeight(width), FONT_WEIGHT}});
+                   {HINT_FONT_FILE, HINT_FONT_FACE, HintDisplay::FontHeight(width), FONT_WEIGHT}});
 }
 
 bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
@@ -139,7 +140,7 @@ bool FramePipeline::Create(void* window, int width, int height, bool fullscreen)
     if (device_.Create(width, height, fullscreen, window) != 0)
         return false;
     created_ = true;
-    device_.SetResetCallbacks([this] { graphics_.OnLostDevice(); }, [this] { graphics_.OnResetDevice(); });
+    device_.SetResetCallbacks([this] { OnLostDevice(); }, [this] { OnResetDevice(); });
     CreateRenderTargets();
     LoadShaders();
     if (CoreEngine* engine = g_Engine)
@@ -186,15 +187,16 @@ bool FramePipeline::CheckDevice()
 
 bool FramePipeline::CreateRenderTargets()
 {
-    const int width = int(graphics_.GetWidth());
-    const int height = int(graphics_.GetHeight());
+    const float widthF = frame_.dimensions.x, heightF = frame_.dimensions.y;
+    const int width = int(widthF);
+    const int height = int(heightF);
     bool ok = gBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
               lBuffer_->Create(width, height, OGLRenderTarget::Kind::Color) &&
               scene_->Create(width, height, OGLRenderTarget::Kind::Color) &&
               depth_->Create(width, height, OGLRenderTarget::Kind::DepthStencil);
-    if (ok && graphics_.IsBloomOn())
+    if (ok && frame_.bloom)
     {
-        downUp_.CreateTargets(device_, graphics_.GetWidth(), graphics_.GetHeight());
+        downUp_.CreateTargets(device_, widthF, heightF);
         const DownUpPass::Size& small = downUp_.GetSmallSize();
         ok = downUp_.GetHalfTarget().IsCreated() &&
              blurA_->Create(int(small.x), int(small.y), OGLRenderTarget::Kind::Color) &&
@@ -265,7 +267,7 @@ void FramePipeline::SetDisplayMode(int width, int height, bool fullscreen)
 
 void FramePipeline::CreateHintFont()
 {
-    hintFont_.Create(&device_, Graphics::GetHintFontHeight(int(graphics_.GetWidth())), FONT_WEIGHT, HINT_FONT_FACE);
+    hintFont_.Create(&device_, HintDisplay::FontHeight(int(frame_.dimensions.x)), FONT_WEIGHT, HINT_FONT_FACE);
 }
 
 void FramePipeline::OnLostDevice()
@@ -308,42 +310,43 @@ void FramePipeline::Render(double dt)
         return;
     device_.SetRenderTarget(nullptr);
     device_.SetDepthStencil(nullptr);
-    device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
+    // The post pass's first quad covers the back buffer, and no later draw tests depth.
+    if (redundantClearsKept_ || !PostPassCoversBackBuffer())
+        device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     device_.BeginScene();
     SetFrameConstants();
     GeometryPass();
     LightPass(dt);
     CompositePass();
-    if (graphics_.IsBloomOn())
+    if (frame_.bloom)
         BloomPass();
     PostPass();
-    graphics_.GetDebugDraw().DrawTexts(debugFont_, graphics_.GetWidth(), graphics_.GetHeight(), graphics_.GetView(),
-                                       graphics_.GetViewProjection());
+    frame_.debugDraw.DrawTexts(debugFont_, frame_.dimensions.x, frame_.dimensions.y, frame_.view,
+                               frame_.viewProjection);
     device_.EndScene();
     device_.Present();
 }
 
 void FramePipeline::SetFrameConstants()
 {
-    const float farPlane = Graphics::FAR_PLANE, nearPlane = Graphics::NEAR_PLANE;
-    const float time = float(graphics_.GetTotalTime());
-    const float hdr = graphics_.IsBloomOn() ? 1.0f : 0.0f;
+    const float time = float(frame_.totalTime);
+    const float hdr = frame_.bloom ? 1.0f : 0.0f;
     for (size_t i = 0; i < effects_.size(); ++i)
     {
         ShaderEffect& effect = *effects_[i];
         const unsigned values = EFFECTS[i].frameValues;
         if (values & FRAME_VIEW_PROJECTION)
-            effect.SetMatrix("gViewProj", graphics_.GetViewProjection());
+            effect.SetMatrix("gViewProj", frame_.viewProjection);
         if (values & FRAME_VIEW)
-            effect.SetMatrix("gView", graphics_.GetView());
+            effect.SetMatrix("gView", frame_.view);
         if (values & FRAME_PROJECTION)
-            effect.SetMatrix("gProj", graphics_.GetProjection());
+            effect.SetMatrix("gProj", frame_.projection);
         if (values & FRAME_DIMENSIONS)
-            effect.SetValue("gDimensions", &graphics_.GetDimensions(), sizeof(Vector4));
+            effect.SetValue("gDimensions", &frame_.dimensions, sizeof(Vector4));
         if (values & FRAME_PLANES)
         {
-            effect.SetFloat("gFar", &farPlane);
-            effect.SetFloat("gNear", &nearPlane);
+            effect.SetFloat("gFar", &frame_.farPlane);
+            effect.SetFloat("gNear", &frame_.nearPlane);
         }
         if (values & FRAME_TIME)
             effect.SetFloat("gTime", &time);
@@ -358,7 +361,7 @@ void FramePipeline::GeometryPass()
     device_.SetDepthStencil(depth_.get());
     device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Geometry);
-    GraphicsVisible* ground = graphics_.GetGround();
+    GraphicsVisible* ground = frame_.ground;
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
@@ -366,7 +369,7 @@ void FramePipeline::GeometryPass()
         const bool mapped = pass == GEOMETRY_NORMAL_MAPPED;
         if (ground != nullptr && ground->UsesNormalMap() == mapped)
             DrawVisible(effect, *ground);
-        DrawVisibleList(effect, mapped ? graphics_.GetNormalMappedList() : graphics_.GetOpaqueList());
+        DrawVisibleList(effect, mapped ? frame_.normalMapped : frame_.opaque);
         effect.EndPass();
     }
     effect.End();
@@ -375,7 +378,8 @@ void FramePipeline::GeometryPass()
 void FramePipeline::LightPass(double dt)
 {
     device_.SetRenderTarget(lBuffer_.get());
-    device_.Clear(clearFlags_, 0x00000000, 1.0f, 0);
+    // The lights neither test nor write depth; the composite pass clears it for itself.
+    device_.Clear(redundantClearsKept_ ? clearFlags_ : CLEAR_TARGET, 0x00000000, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Light);
     effect.SetTexture("gGBuffer", &gBuffer_->GetTexture());
     const unsigned passes = effect.Begin();
@@ -399,7 +403,7 @@ void FramePipeline::CompositePass()
     device_.Clear(clearFlags_, OPAQUE_BLACK, 1.0f, 0);
     ShaderEffect& effect = Effect(EffectId::Composite);
     effect.SetTexture("gLBuffer", &lBuffer_->GetTexture());
-    GraphicsVisible* ground = graphics_.GetGround();
+    GraphicsVisible* ground = frame_.ground;
     const unsigned passes = effect.Begin();
     for (unsigned pass = 0; pass < passes; ++pass)
     {
@@ -410,8 +414,8 @@ void FramePipeline::CompositePass()
         }
         else if (pass == COMPOSITE_OPAQUE)
         {
-            DrawVisibleList(effect, graphics_.GetOpaqueList());
-            DrawVisibleList(effect, graphics_.GetNormalMappedList());
+            DrawVisibleList(effect, frame_.opaque);
+            DrawVisibleList(effect, frame_.normalMapped);
         }
         else
         {
@@ -425,7 +429,7 @@ void FramePipeline::CompositePass()
                 effect.SetFloat(handles_.keepSeeThrough, &drop);
             }
             DrawShields(effect, !first);
-            DrawVisibleList(effect, graphics_.GetAlphaList());
+            DrawVisibleList(effect, frame_.alpha);
         }
         effect.EndPass();
     }
@@ -478,7 +482,7 @@ void FramePipeline::PostPass()
         else
         {
             DrawDebugLines();
-            graphics_.GetHints().Draw(hintFont_, graphics_.GetWidth(), graphics_.GetHeight());
+            frame_.hints.Draw(hintFont_, frame_.dimensions.x, frame_.dimensions.y);
             DrawScreenQuads(effect);
         }
         effect.EndPass();
@@ -486,9 +490,15 @@ void FramePipeline::PostPass()
     effect.End();
 }
 
+bool FramePipeline::PostPassCoversBackBuffer()
+{
+    return Effect(EffectId::Post).GetEffect().GetPassCount() > POST_SCENE_AND_BLOOM && quadVertices_->IsCreated() &&
+           quadIndices_->IsCreated();
+}
+
 void FramePipeline::DrawVisible(ShaderEffect& effect, GraphicsVisible& component)
 {
-    component.SetShaderParameters(effect, device_, graphics_.GetView());
+    component.SetShaderParameters(effect, device_, frame_.view);
     effect.CommitChanges();
     DrawTriangles(component.GetVertexCount(), component.GetIndexCount());
 }
@@ -501,21 +511,21 @@ void FramePipeline::DrawVisibleList(ShaderEffect& effect, const std::vector<Grap
 
 void FramePipeline::DrawShields(ShaderEffect& effect, bool again)
 {
-    for (GraphicsShield* shield : graphics_.GetShields())
+    for (GraphicsShield* shield : frame_.shields)
     {
         if (again)
-            shield->DrawAgain(effect, device_, graphics_.GetView());
+            shield->DrawAgain(effect, device_, frame_.view);
         else
-            shield->Draw(effect, device_, graphics_.GetView());
+            shield->Draw(effect, device_, frame_.view);
     }
 }
 
 void FramePipeline::DrawSprites(ShaderEffect& effect)
 {
     BindScreenQuad();
-    for (GraphicsSprite* sprite : graphics_.GetSprites())
+    for (GraphicsSprite* sprite : frame_.sprites)
     {
-        sprite->SetShaderParameters(effect, graphics_.GetView());
+        sprite->SetShaderParameters(effect, frame_.view);
         effect.CommitChanges();
         DrawScreenQuad();
     }
@@ -523,9 +533,9 @@ void FramePipeline::DrawSprites(ShaderEffect& effect)
 
 void FramePipeline::DrawDirectionalLights(ShaderEffect& effect)
 {
-    for (GraphicsDirectionalLight* light : graphics_.GetDirectionalLights())
+    for (GraphicsDirectionalLight* light : frame_.directionalLights)
     {
-        light->SetShaderParameters(graphics_.GetView(), effect);
+        light->SetShaderParameters(frame_.view, effect);
         BindScreenQuad();
         effect.CommitChanges();
         DrawScreenQuad();
@@ -534,13 +544,13 @@ void FramePipeline::DrawDirectionalLights(ShaderEffect& effect)
 
 void FramePipeline::DrawPointLights(ShaderEffect& effect, double dt)
 {
-    if (graphics_.GetPointLights().empty())
+    if (frame_.pointLights.empty())
         return;
     const Mesh* sphere = FindLightVolume("Sphere.bin", sphere_, sphereWarned_);
     if (sphere == nullptr)
         return;
-    const Matrix& view = graphics_.GetView();
-    for (GraphicsPointLight* light : graphics_.GetPointLights())
+    const Matrix& view = frame_.view;
+    for (GraphicsPointLight* light : frame_.pointLights)
     {
         light->UpdateFlicker(dt);
         const Vector3 position = light->GetOwnerPosition();
@@ -557,13 +567,13 @@ void FramePipeline::DrawPointLights(ShaderEffect& effect, double dt)
 
 void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
 {
-    if (graphics_.GetCylinderLights().empty())
+    if (frame_.cylinderLights.empty())
         return;
     const Mesh* box = FindLightVolume("Cube.bin", cube_, cubeWarned_);
     if (box == nullptr)
         return;
-    const Matrix& view = graphics_.GetView();
-    for (GraphicsPointLight* light : graphics_.GetCylinderLights())
+    const Matrix& view = frame_.view;
+    for (GraphicsPointLight* light : frame_.cylinderLights)
     {
         Vector3 p0, p1;
         if (!light->GetEnds(p0, p1))
@@ -596,8 +606,8 @@ void FramePipeline::DrawCylinderLights(ShaderEffect& effect, double dt)
 
 void FramePipeline::DrawDebugLines()
 {
-    const std::vector<LineVertex>& lines = graphics_.GetDebugDraw().GetLines();
-    if (!graphics_.IsDebugDrawing())
+    const std::vector<LineVertex>& lines = frame_.debugDraw.GetLines();
+    if (!frame_.debugDrawing)
         return; // the renderer empties the list after the frame either way
     ShaderEffect& effect = Effect(EffectId::Line);
     device_.SetVertexLayout(VertexLayout::Line);
@@ -617,7 +627,7 @@ void FramePipeline::DrawDebugLines()
 
 void FramePipeline::DrawScreenQuads(ShaderEffect& effect)
 {
-    for (const auto& [key, quad] : graphics_.GetScreenQuads())
+    for (const auto& [key, quad] : frame_.screenQuads)
     {
         if (quad->isHidden)
             continue;

@@ -2,6 +2,7 @@
 
 #include "Graphics/DownUpPass.h"
 #include "Graphics/Font.h"
+#include "Graphics/FrameDescription.h"
 #include "Graphics/RenderDevice.h"
 #include "Graphics/ShaderEffect.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class Graphics;
 class GraphicsVisible;
 class GpuDevice;
 class Mesh;
@@ -19,7 +19,8 @@ class OGLRenderTarget;
 /// The renderer's deferred frame: the device, the render targets, the seven effects and the screen
 /// quad, and the passes that draw the renderer's lists through them (geometry into the G-buffer, lights
 /// into the L-buffer, composite into the scene, bloom, post onto the back buffer with the overlays).
-/// Owned by the renderer, which reaches its lists and matrices through the Graphics given to Render.
+/// Owned by the renderer, whose frame description (lists, matrices, size, flags) it draws: it never
+/// calls back, and a device reset stays inside it.
 class FramePipeline
 {
 public:
@@ -83,8 +84,9 @@ public:
     /// of this width) on a worker thread, for Create to take.
     static void PrepareFonts(int width);
 
-    /// backend: null for the GL device.
-    FramePipeline(Graphics& graphics, std::unique_ptr<GpuDevice> backend);
+    /// frame: the renderer's, read at every frame and reset (it must outlive the pipeline); backend:
+    /// null for the GL device.
+    FramePipeline(const FrameDescription& frame, std::unique_ptr<GpuDevice> backend);
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -97,11 +99,13 @@ public:
 
     /// The per-frame device check: true when the frame must be skipped.
     bool CheckDevice();
-    /// Draws and presents the frame with the renderer's lists, matrices and overlays; dt is the
-    /// clamped step. Draws nothing while the render targets are missing.
+    /// Draws and presents the frame description's lists, matrices and overlays; dt is the clamped
+    /// step. Draws nothing while the render targets are missing.
     void Render(double dt);
 
+    /// Resets the device; the frame description has the new size by then.
     void SetDisplayMode(int width, int height, bool fullscreen);
+    /// Run by the device around every reset: the targets and the hint font follow the size.
     void OnLostDevice();
     void OnResetDevice();
     /// Effects again from their files, then targets rebuilt as after a reset.
@@ -111,6 +115,10 @@ public:
     /// clear that keeps it costs llvmpipe a read of every value. True brings back the clears that kept
     /// it, for the benchmark and the picture test that compare the two.
     void SetStencilKeptOnClears(bool kept) { clearFlags_ = kept ? CLEAR_TARGET | CLEAR_ZBUFFER : CLEAR_ALL; }
+    /// The light pass clears colour only, and the back buffer is cleared only when the post pass will
+    /// not cover it (an effect without passes, no screen quad). True brings back both clears, for the
+    /// benchmark and the picture test that compare the two.
+    void SetRedundantClearsKept(bool kept) { redundantClearsKept_ = kept; }
 
     RenderDevice& GetDevice() { return device_; }
     bool HasRenderTargets() const { return targetsReady_; }
@@ -141,6 +149,8 @@ private:
     void CompositePass();
     void BloomPass();
     void PostPass();
+    /// Whether the post pass will draw its full-screen quad over the back buffer.
+    bool PostPassCoversBackBuffer();
 
     void DrawVisible(ShaderEffect& effect, GraphicsVisible& component);
     void DrawVisibleList(ShaderEffect& effect, const std::vector<GraphicsVisible*>& list);
@@ -161,7 +171,7 @@ private:
     /// missing, and that light pass draws nothing.
     const Mesh* FindLightVolume(const char* name, const Mesh*& cached, bool& warned);
 
-    Graphics& graphics_;
+    const FrameDescription& frame_;
     RenderDevice device_;
     std::unique_ptr<OGLBuffer> quadVertices_;
     std::unique_ptr<OGLBuffer> quadIndices_;
@@ -193,6 +203,7 @@ private:
     bool hintFontFileAdded_ = false; // removed again on release
     bool targetsReady_ = false;
     uint32_t clearFlags_ = CLEAR_ALL;
+    bool redundantClearsKept_ = false;
     const Mesh* sphere_ = nullptr;
     const Mesh* cube_ = nullptr;
     bool sphereWarned_ = false;

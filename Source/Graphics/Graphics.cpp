@@ -69,6 +69,19 @@ void Graphics::PrepareFonts(int windowWidth)
 }
 
 Graphics::Graphics()
+    : frame_{.opaque = opaque_,
+             .alpha = alpha_,
+             .normalMapped = normalMapped_,
+             .shields = shields_,
+             .sprites = sprites_,
+             .pointLights = pointLights_,
+             .cylinderLights = cylinderLights_,
+             .directionalLights = directionalLights_,
+             .screenQuads = screenQuads_,
+             .debugDraw = debugDraw_,
+             .hints = hints_,
+             .nearPlane = NEAR_PLANE,
+             .farPlane = FAR_PLANE}
 {
     g_Graphics = this;
 }
@@ -92,10 +105,10 @@ void Graphics::Initialize()
     WindowSystem* window = g_WindowSystem;
     if (window != nullptr)
         SetDimensions(float(window->GetWidth()), float(window->GetHeight()));
-    farPlane_ = FAR_PLANE;
-    nearPlane_ = NEAR_PLANE;
+    frame_.farPlane = FAR_PLANE;
+    frame_.nearPlane = NEAR_PLANE;
     camera_ = Camera(Vector4{0.0f, 30.0f, 0.0f, 1.0f}, Vector4{0.0f, -1.0f, 0.0f, 0.0f});
-    totalTime_ = 0.0;
+    frame_.totalTime = 0.0;
     ComputeProjection();
     // The camera's edges are read before the first frame renders (the physics sway's threshold).
     ComputeMatrices();
@@ -103,8 +116,9 @@ void Graphics::Initialize()
     void* handle = window != nullptr ? window->GetWindowHandle() : nullptr;
     if (handle == nullptr && backend_ == nullptr)
         return; // headless: no window to draw on
-    pipeline_ = std::make_unique<FramePipeline>(*this, std::move(backend_));
-    if (!pipeline_->Create(handle, int(dimensions_.x), int(dimensions_.y), window != nullptr && window->IsFullscreen()))
+    pipeline_ = std::make_unique<FramePipeline>(frame_, std::move(backend_));
+    if (!pipeline_->Create(handle, int(frame_.dimensions.x), int(frame_.dimensions.y),
+                           window != nullptr && window->IsFullscreen()))
         pipeline_.reset();
 }
 
@@ -125,7 +139,7 @@ void Graphics::Update(double dt)
     dt = std::min(dt, MAX_STEP);
     if (ui_ != nullptr)
         ui_->Update(dt);
-    totalTime_ += dt;
+    frame_.totalTime += dt;
     ComputeMatrices();
     AddFixedDebugLines();
     hints_.Update(dt);
@@ -150,7 +164,7 @@ void Graphics::AddVisible(GraphicsVisible* component)
     if (component == nullptr)
         return;
     if (IsGround(component))
-        ground_ = component;
+        frame_.ground = component;
     else
         AddOnce(*ListFor(component), component);
 }
@@ -160,7 +174,7 @@ void Graphics::RemoveVisible(GraphicsVisible* component)
     if (component == nullptr)
         return;
     if (IsGround(component))
-        ground_ = nullptr;
+        frame_.ground = nullptr;
     else
         RemoveFromDrawList(*ListFor(component), component);
 }
@@ -199,8 +213,8 @@ void Graphics::ChangeResolution(int width, int height, bool fullscreen)
 {
     if (width <= 0 || height <= 0)
     {
-        LogLine("WARNING: Bad resolution: %dx%d, keeping %dx%d", width, height, int(dimensions_.x),
-                int(dimensions_.y));
+        LogLine("WARNING: Bad resolution: %dx%d, keeping %dx%d", width, height, int(frame_.dimensions.x),
+                int(frame_.dimensions.y));
         return;
     }
     SetDimensions(float(width), float(height));
@@ -222,19 +236,6 @@ void Graphics::ChangeResolution(int width, int height, bool fullscreen)
         pipeline_->SetDisplayMode(width, height, fullscreen);
 }
 
-void Graphics::OnLostDevice()
-{
-    if (pipeline_ != nullptr)
-        pipeline_->OnLostDevice();
-}
-
-void Graphics::OnResetDevice()
-{
-    ComputeProjection();
-    if (pipeline_ != nullptr)
-        pipeline_->OnResetDevice();
-}
-
 void Graphics::ReloadShaders()
 {
     if (pipeline_ != nullptr)
@@ -248,38 +249,40 @@ void Graphics::SetDeviceBackend(std::unique_ptr<GpuDevice> backend)
 
 bool Graphics::ToggleDebugDraw()
 {
-    debugDrawing_ = !debugDrawing_;
-    return debugDrawing_;
+    frame_.debugDrawing = !frame_.debugDrawing;
+    return frame_.debugDrawing;
 }
 
 void Graphics::SetDimensions(float width, float height)
 {
-    dimensions_ = Vector4{width, height, 1.0f / (2.0f * width), 1.0f / (2.0f * height)};
+    frame_.dimensions = Vector4{width, height, 1.0f / (2.0f * width), 1.0f / (2.0f * height)};
 }
 
 void Graphics::ComputeProjection()
 {
-    if (dimensions_.x <= 0.0f || dimensions_.y <= 0.0f)
+    const Vector4& d = frame_.dimensions;
+    if (d.x <= 0.0f || d.y <= 0.0f)
         return;
     // Degrees to radians with the factor cut short at 0.01745328 (pi/180 is 0.0174532925...): the
     // projection stays the one the scenes were made with.
     const float s = 1.0f / std::tan(FIELD_OF_VIEW * 0.01745328f * 0.5f);
-    const float a = dimensions_.x / dimensions_.y;
-    projection_ = Matrix{{{s / a, 0.0f, 0.0f, 0.0f},
-                          {0.0f, s, 0.0f, 0.0f},
-                          {0.0f, 0.0f, farPlane_ / (nearPlane_ - farPlane_), -1.0f},
-                          {0.0f, 0.0f, nearPlane_ * farPlane_ / (nearPlane_ - farPlane_), 0.0f}}};
+    const float a = d.x / d.y;
+    const float n = frame_.nearPlane, f = frame_.farPlane;
+    frame_.projection = Matrix{{{s / a, 0.0f, 0.0f, 0.0f},
+                                {0.0f, s, 0.0f, 0.0f},
+                                {0.0f, 0.0f, f / (n - f), -1.0f},
+                                {0.0f, 0.0f, n * f / (n - f), 0.0f}}};
 }
 
 void Graphics::ComputeMatrices()
 {
-    camera_.GetView(view_);
-    MatrixMultiply(viewProjection_, view_, projection_);
+    camera_.GetView(frame_.view);
+    MatrixMultiply(frame_.viewProjection, frame_.view, frame_.projection);
     // A singular matrix has no inverse: the ground and edge queries keep the last good one.
-    const double det = Determinant(viewProjection_);
+    const double det = Determinant(frame_.viewProjection);
     if (det != 0.0 && std::isfinite(det))
     {
-        inverseViewProjection_ = viewProjection_;
+        inverseViewProjection_ = frame_.viewProjection;
         MatrixInverse(inverseViewProjection_);
     }
     camera_.SetRenderedFrame(inverseViewProjection_);

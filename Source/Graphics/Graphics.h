@@ -4,6 +4,7 @@
 #include "Core/System.h"
 #include "Graphics/Camera.h"
 #include "Graphics/DebugDraw.h"
+#include "Graphics/FrameDescription.h"
 #include "Graphics/GraphicsDrawables.h"
 #include "Graphics/GraphicsUI.h"
 #include "Graphics/HintDisplay.h"
@@ -37,6 +38,8 @@ public:
 
     /// Sets g_Graphics.
     Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
     /// Deletes the UI before anything else (its quads leave the map), then clears g_Graphics when it
     /// names this renderer.
     ~Graphics() override;
@@ -79,9 +82,6 @@ public:
     /// device is reset (targets and the hint font rebuilt) unless nothing changed. A width or height of
     /// 0 or less is refused with one warning line.
     void ChangeResolution(int width, int height, bool fullscreen);
-    /// Called by the device around every reset.
-    void OnLostDevice();
-    void OnResetDevice();
     /// Reloads every effect file from disk (a broken one becomes an empty effect) and rebuilds the
     /// targets and the hint font as after a reset.
     void ReloadShaders();
@@ -100,30 +100,32 @@ public:
     Camera& GetCamera() { return camera_; }
     DebugDraw& GetDebugDraw() { return debugDraw_; }
     HintDisplay& GetHints() { return hints_; }
+    /// What the pipeline draws: the lists above and this frame's values.
+    const FrameDescription& GetFrame() const { return frame_; }
     /// Null while headless.
     FramePipeline* GetPipeline() { return pipeline_.get(); }
     /// Takes the UI the renderer updates before it draws (none until then); one given earlier is
     /// deleted first.
     void SetUI(std::unique_ptr<GraphicsUI> ui);
 
-    bool IsDebugDrawing() const { return debugDrawing_; }
+    bool IsDebugDrawing() const { return frame_.debugDrawing; }
     bool IsBlurToggled() const { return blurToggle_; }
     bool IsSkyBoxToggled() const { return skyBoxToggle_; }
-    bool IsBloomOn() const { return bloom_; }
+    bool IsBloomOn() const { return frame_.bloom; }
     /// width, height, 1 / (2 width), 1 / (2 height): "gDimensions".
-    const Vector4& GetDimensions() const { return dimensions_; }
-    float GetWidth() const { return dimensions_.x; }
-    float GetHeight() const { return dimensions_.y; }
+    const Vector4& GetDimensions() const { return frame_.dimensions; }
+    float GetWidth() const { return frame_.dimensions.x; }
+    float GetHeight() const { return frame_.dimensions.y; }
     /// The debug text's height is fixed; the hint's follows the width.
-    static int GetHintFontHeight(int width) { return width / 28; }
-    double GetTotalTime() const { return totalTime_; }
+    static int GetHintFontHeight(int width) { return HintDisplay::FontHeight(width); }
+    double GetTotalTime() const { return frame_.totalTime; }
 
-    const Matrix& GetView() const { return view_; }
-    const Matrix& GetProjection() const { return projection_; }
-    const Matrix& GetViewProjection() const { return viewProjection_; }
+    const Matrix& GetView() const { return frame_.view; }
+    const Matrix& GetProjection() const { return frame_.projection; }
+    const Matrix& GetViewProjection() const { return frame_.viewProjection; }
     const Matrix& GetInverseViewProjection() const { return inverseViewProjection_; }
 
-    GraphicsVisible* GetGround() const { return ground_; }
+    GraphicsVisible* GetGround() const { return frame_.ground; }
     const std::vector<GraphicsVisible*>& GetOpaqueList() const { return opaque_; }
     const std::vector<GraphicsVisible*>& GetAlphaList() const { return alpha_; }
     const std::vector<GraphicsVisible*>& GetNormalMappedList() const { return normalMapped_; }
@@ -154,17 +156,8 @@ private:
     DebugDraw debugDraw_;
     HintDisplay hints_;
 
-    Vector4 dimensions_{0.0f, 0.0f, 0.0f, 0.0f};
-    float nearPlane_ = NEAR_PLANE;
-    float farPlane_ = FAR_PLANE;
-    double totalTime_ = 0.0;
-
-    Matrix view_ = MatrixIdentity();
-    Matrix projection_ = MatrixIdentity();
-    Matrix viewProjection_ = MatrixIdentity();
     Matrix inverseViewProjection_ = MatrixIdentity();
 
-    GraphicsVisible* ground_ = nullptr;
     std::vector<GraphicsVisible*> opaque_;
     std::vector<GraphicsVisible*> alpha_;
     std::vector<GraphicsVisible*> normalMapped_;
@@ -175,9 +168,9 @@ private:
     std::vector<GraphicsDirectionalLight*> directionalLights_;
     std::map<int, ScreenQuad*> screenQuads_;
     int nextScreenQuadKey_ = 0;
+    /// The lists above and the frame values the pipeline draws with; after the lists it binds.
+    FrameDescription frame_;
 
-    bool debugDrawing_ = false;
-    bool bloom_ = true;
     bool blurToggle_ = false;
     bool skyBoxToggle_ = false;
 };

@@ -38,6 +38,8 @@ public:
     static constexpr float SHOWN = 1.5f;
     static constexpr float FADE_OUT_START = 0.99f;
     static constexpr uint8_t SHOWN_ALPHA = 153;
+    /// The hint font is 1/28 of the screen width high.
+    static int FontHeight(int width) { return width / 28; }
 
     /// A white hint centred at 0.85 of the screen height.
     void SetHint(const char* text);

@@ -47,7 +47,7 @@ public:
     void SetDisplayMode(int width, int height, bool fullscreen);
     /// Idempotent; also run by the destructor.
     void Release();
-    /// The renderer's OnLostDevice and OnResetDevice, run around every reset.
+    /// The frame pipeline's OnLostDevice and OnResetDevice, run around every reset.
     void SetResetCallbacks(std::function<void()> onLostDevice, std::function<void()> onResetDevice);
     /// Replaces the sleep of a skipped frame (tests).
     void SetSleepFunction(std::function<void(uint32_t milliseconds)> sleep);

@@ -237,6 +237,19 @@ protected:
         return best;
     }
 
+    // This frame's pixels are those of `reference`, and the frame shows the lit ground.
+    void ExpectSameLitPicture(const std::vector<float>& reference) const
+    {
+        ASSERT_EQ(pixels.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            differing += pixels[i] != reference[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        int x = 0, y = 0;
+        Project(10.0f, 0.0f, 0.0f, x, y);
+        EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+    }
+
     GameObject* Object(const char* name)
     {
         objects.push_back(std::make_unique<GameObject>());
@@ -352,14 +365,50 @@ TEST_F(FramePipelineGLTest, ClearingTheStencilWithDepthLeavesTheLitScenePixelFor
     graphics->GetPipeline()->SetStencilKeptOnClears(false);
     Frame(0.0);
 
-    ASSERT_EQ(pixels.size(), kept.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i] != kept[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u);
+    ExpectSameLitPicture(kept);
+}
+
+// The light pass leaves depth alone and the back buffer is not cleared under the post pass's quad:
+// the frame must come out as it did with both clears, whatever the back buffer held before.
+TEST_F(FramePipelineGLTest, TheFrameWithoutTheRedundantClearsIsPixelForPixelTheFrameWithThem)
+{
+    BuildScene();
+    graphics->ToggleDebugDraw();
+    graphics->SetHint("Hint");
+    const auto overlaysAndFrame = [this](double dt)
+    {
+        graphics->GetDebugDraw().AddLine(-20.0f, 0.0f, 8.0f, 20.0f, 0.0f, 8.0f, 0.0f, 1.0f, 0.0f);
+        graphics->GetDebugDraw().AddScreenText("MMMM", 0.05f, 0.05f, 1.0f, 1.0f, 1.0f);
+        Frame(dt);
+    };
+    for (int i = 0; i < 70; ++i) // the hint fades in
+        overlaysAndFrame(0.017);
+    ASSERT_GT(graphics->GetHints().GetShown().timer, 1.0f);
+    FramePipeline& pipeline = *graphics->GetPipeline();
+    RenderDevice& device = pipeline.GetDevice();
+    // Magenta left in the back buffer shows wherever the frame does not draw over it. A zero step keeps
+    // the shaders' time and the hint's fade, so both frames draw the same scene.
+    const auto dirtyBackBuffer = [&device]
+    {
+        device.SetRenderTarget(nullptr);
+        device.SetDepthStencil(nullptr);
+        device.Clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, 0xFFFF00FF, 0.0f, 0xFF);
+    };
+    pipeline.SetRedundantClearsKept(true);
+    dirtyBackBuffer();
+    overlaysAndFrame(0.0);
+    const std::vector<float> kept = pixels;
+    pipeline.SetRedundantClearsKept(false);
+    dirtyBackBuffer();
+    overlaysAndFrame(0.0);
+
+    ExpectSameLitPicture(kept);
     int x = 0, y = 0;
-    Project(10.0f, 0.0f, 0.0f, x, y);
-    EXPECT_GT(At(x, y).r, 0.3f) << "the frames compared show the lit ground";
+    Project(-10.0f, 0.0f, 8.0f, x, y);
+    EXPECT_GT(Brightest(x - 1, y - 2, x + 2, y + 3).g, 0.5f) << "and the debug line";
+    const int hintTop = int(0.8075f * HEIGHT);
+    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
+    EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "and the hint";
 }
 
 TEST_F(FramePipelineGLTest, EachListIsDrawnByThePassesMeantForIt)
