@@ -102,7 +102,9 @@ void Graphics::SetUI(std::unique_ptr<GraphicsUI> ui)
 
 void Graphics::Initialize()
 {
-    WindowSystem* window = g_WindowSystem;
+    // Taken once: the window system is added before the renderer (a unit test may add it alone).
+    windowSystem_ = g_WindowSystem;
+    WindowSystem* window = windowSystem_;
     if (window != nullptr)
         SetDimensions(float(window->GetWidth()), float(window->GetHeight()));
     frame_.farPlane = FAR_PLANE;
@@ -218,18 +220,15 @@ void Graphics::ChangeResolution(int width, int height, bool fullscreen)
         return;
     }
     SetDimensions(float(width), float(height));
-    if (WindowSystem* window = g_WindowSystem)
+    if (windowSystem_ != nullptr)
     {
-        window->SetFullscreen(fullscreen);
-        window->SetClientSize(width, height);
+        windowSystem_->SetFullscreen(fullscreen);
+        windowSystem_->SetClientSize(width, height);
     }
-    if (CoreEngine* engine = g_Engine)
-    {
-        ConfigFile& config = engine->GetConfig();
-        config.SetDataAsBool("Window", "Fullscreen", fullscreen);
-        config.SetDataAsInt("Window", "Width", width);
-        config.SetDataAsInt("Window", "Height", height);
-    }
+    ConfigFile& config = g_Engine->GetConfig();
+    config.SetDataAsBool("Window", "Fullscreen", fullscreen);
+    config.SetDataAsInt("Window", "Width", width);
+    config.SetDataAsInt("Window", "Height", height);
     ComputeProjection();
     ComputeMatrices();
     if (pipeline_ != nullptr)

@@ -17,6 +17,7 @@
 class FramePipeline;
 class GpuDevice;
 class ScreenQuad;
+class WindowSystem;
 
 /// The renderer: owns the camera, the debug overlay, the hints and the deferred frame pipeline (device,
 /// render targets, effects, fonts), and keeps the draw lists in which the renderable and light
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<GraphicsUI> ui_;
     std::unique_ptr<GpuDevice> backend_;
     std::unique_ptr<FramePipeline> pipeline_;
+    WindowSystem* windowSystem_ = nullptr; // from Initialize; null when added without one
     Camera camera_;
     DebugDraw debugDraw_;
     HintDisplay hints_;
@@ -189,7 +191,7 @@ template<class T> bool Graphics::RemoveFromDrawList(std::vector<T*>& list, T* co
     return false;
 }
 
-/// The renderer, set by its constructor and cleared by its destructor.
+/// The renderer, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern Graphics* g_Graphics;
 
 // Script functions of the module Graphics that take no component. Each does nothing without a renderer.

@@ -99,5 +99,6 @@ private:
     KinectCapture capture_;
 };
 
-/// The input system's Kinect, set by its constructor and cleared by its destructor.
+/// The input system's Kinect, set by its constructor and cleared by its destructor (who checks it:
+/// Core/System.h).
 extern Kinect* g_Kinect;

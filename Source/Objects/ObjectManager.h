@@ -104,6 +104,7 @@ private:
 /// The script function GameObject.DeleteGameObject: posts the deletion of that id's object.
 void GameObjectDeleteGameObject(int id);
 
+/// The object manager, set by its constructor and cleared by its destructor (who checks it: Core/System.h).
 extern ObjectManager* g_ObjectManager;
 
 /// FindComponent on the running object manager: what script functions use to reach a component by id.
