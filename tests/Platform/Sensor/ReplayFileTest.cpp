@@ -115,7 +115,9 @@ TEST_P(ReplayFileBadInput, GivesOneLineNamingItsLineAndKeepsTheReplay)
     LogCapture log;
     EXPECT_FALSE(ParseReplayFile(row.text, "bad.txt", replay));
     ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
-    EXPECT_EQ(log.Lines()[0].rfind("ERROR: Could not read sensor replay bad.txt: line " + std::to_string(row.line) + ": ", 0), 0u)
+    EXPECT_EQ(
+        log.Lines()[0].rfind("ERROR: Could not read sensor replay bad.txt: line " + std::to_string(row.line) + ": ", 0),
+        0u)
         << log.Text();
     EXPECT_EQ(replay.connectionId, "KEPT");
 }
