@@ -153,7 +153,8 @@ class SampleGame(GameTestCase):
             self.wait_screen("the main menu again", True)
             still = self.walker_reports(game, menu_again + 0.2)
             self.assertTrue(still and all(x == still[0][0] for x, _ in still), "the scene stands still")
-            time.sleep(3.0)
+            # Long enough for the fade back and two settled seconds of the menu's track, also on a loaded machine.
+            time.sleep(5.0)
             self.point(*QUIT)
             leave = self.wait_mark(game, "hover", "Quit")
             self.click()
@@ -169,7 +170,7 @@ class SampleGame(GameTestCase):
         windows = [
             ("the menu's track before anything is hovered", 0.3, hover - 0.2, True),
             ("the scene's track after the cross-fade", scene + 2.0, menu_again - 0.2, False),
-            ("the menu's track after Escape", menu_again + 2.0, leave - 0.2, True),
+            ("the menu's track after Escape", max(menu_again + 2.0, leave - 2.2), leave - 0.2, True),
         ]
         for what, begin, end, menu_track in windows:
             with self.subTest(what):
