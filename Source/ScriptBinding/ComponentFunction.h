@@ -88,7 +88,7 @@ struct Entry<Component, Target, Result, std::tuple<P...>, std::tuple<S...>, Miss
         else
         {
             if (component == nullptr)
-                return Result{Miss...};
+                return Result{Miss()...};
             return Forward(*component, std::tuple<S...>{values...}, std::index_sequence_for<P...>());
         }
     }
@@ -143,11 +143,22 @@ float VectorPartAt(ComponentBinding::ObjectOf<Getter>& component, int index)
     }
 }
 
+/// Miss values for BindComponentFunction. They are functions because clang before 18 (the fuzz
+/// build's) takes no float or class values as template arguments.
+constexpr float MinusOne()
+{
+    return -1.0f;
+}
+constexpr Vector3d MinusOnes()
+{
+    return Vector3d{-1.0f, -1.0f, -1.0f};
+}
+
 /// Registers Module.Function as a free script function of an object id on the object's first
 /// Component: it calls Target (a member function of the component, or an adaptor taking the
 /// component first) with the script's arguments, a vector parameter read as three floats. A negative
 /// id, one past the objects, a deleted object or one without the component is a miss: nothing is
-/// called and the result is Miss when given, else zero (false for bool).
+/// called and the result is what Miss (a function) gives when one is named, else zero (false for bool).
 template<ScriptName Module, ScriptName Function, class Component, auto Target, auto... Miss>
 void BindComponentFunction()
 {

@@ -193,16 +193,15 @@ void RegisterScriptFunctions()
     BindComponentFunction<"VisibleComponent", "SetSpecularColor", VisibleComponent,
                           &VisibleComponent::SetSpecularColor>();
     BindComponentFunction<"VisibleComponent", "GetSpecularColor", VisibleComponent, &VisibleComponent::GetSpecularColor,
-                          Vector3d{-1.0f, -1.0f, -1.0f}>();
+                          &MinusOnes>();
     BindComponentFunction<"VisibleComponent", "InterpolateTo", VisibleComponent, &VisibleComponent::InterpolateTo>();
-    BindComponentFunction<"VisibleShield", "GetMaxOffset", VisibleShield, &VisibleShield::GetMaxOffset, -1.0f>();
+    BindComponentFunction<"VisibleShield", "GetMaxOffset", VisibleShield, &VisibleShield::GetMaxOffset, &MinusOne>();
     BindComponentFunction<"VisibleShield", "SetMaxOffset", VisibleShield, &VisibleShield::SetMaxOffset>();
-    BindComponentFunction<"VisibleShield", "GetMinOffset", VisibleShield, &VisibleShield::GetMinOffset, -1.0f>();
+    BindComponentFunction<"VisibleShield", "GetMinOffset", VisibleShield, &VisibleShield::GetMinOffset, &MinusOne>();
     BindComponentFunction<"VisibleShield", "SetMinOffset", VisibleShield, &VisibleShield::SetMinOffset>();
     BindComponentFunction<"Sprite", "SetDynamicEmissiveColor", Sprite, &Sprite::SetDynamicEmissiveColor>();
     BindComponentFunction<"Sprite", "SetSpecularColor", Sprite, &Sprite::SetSpecularColor>();
-    BindComponentFunction<"Sprite", "GetSpecularColor", Sprite, &Sprite::GetSpecularColor,
-                          Vector3d{-1.0f, -1.0f, -1.0f}>();
+    BindComponentFunction<"Sprite", "GetSpecularColor", Sprite, &Sprite::GetSpecularColor, &MinusOnes>();
     BindComponentFunction<"Sprite", "InterpolateTo", Sprite, &Sprite::InterpolateTo>();
     BindComponentFunction<"Sprite", "SetAlpha", Sprite, &Sprite::SetAlpha>();
     BindComponentFunction<"Sprite", "GetAlpha", Sprite, &Sprite::GetAlpha>();
@@ -286,8 +285,8 @@ void RegisterScriptFunctions()
     BindComponentFunction<"Light", "SetMax", PointLight, &PointLight::SetMax>();
     BindComponentFunction<"Light", "SetMin", PointLight, &PointLight::SetMin>();
     BindComponentFunction<"Light", "InterpolateTo", PointLight, &PointLight::InterpolateTo>();
-    BindComponentFunction<"Light", "GetMax", PointLight, &PointLight::GetMax, -1.0f>();
-    BindComponentFunction<"Light", "GetMin", PointLight, &PointLight::GetMin, -1.0f>();
+    BindComponentFunction<"Light", "GetMax", PointLight, &PointLight::GetMax, &MinusOne>();
+    BindComponentFunction<"Light", "GetMin", PointLight, &PointLight::GetMin, &MinusOne>();
     BindComponentFunction<"Light", "SetOffset", PointLight, &PointLight::SetOffset>();
     BindComponentFunction<"DirectionalLight", "GetColorR", DirectionalLight,
                           &VectorPart<&DirectionalLight::GetColor, &Vector3d::x>>();
