@@ -29,7 +29,12 @@ done
 
 CC="${CC:-clang}" CXX="${CXX:-clang++}" \
   cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOWMOTH_FUZZ=ON -DGLOWMOTH_BENCH=OFF >/dev/null
-cmake --build "$out" --target fuzzers >/dev/null
+# Quiet when it builds; the compiler's lines when it does not (set -e would end the run unexplained).
+if ! cmake --build "$out" --target fuzzers >"$out/build.log" 2>&1; then
+  echo "fuzz: the fuzz targets did not build (clang); the end of $out/build.log:" >&2
+  grep -E "error|FAILED" "$out/build.log" | head -n 40 >&2
+  exit 1
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
