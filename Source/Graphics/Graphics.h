@@ -117,8 +117,6 @@ public:
     const Vector4& GetDimensions() const { return frame_.dimensions; }
     float GetWidth() const { return frame_.dimensions.x; }
     float GetHeight() const { return frame_.dimensions.y; }
-    /// The debug text's height is fixed; the hint's follows the width.
-    static int GetHintFontHeight(int width) { return HintDisplay::FontHeight(width); }
     double GetTotalTime() const { return frame_.totalTime; }
 
     const Matrix& GetView() const { return frame_.view; }

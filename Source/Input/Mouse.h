@@ -36,9 +36,6 @@ public:
     /// without one the cursor stays where SetPosition put it.
     void SetWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
 
-    /// The pair last given by SetGroundProjection.
-    const GroundProjection& GetGroundProjection() const { return projection_; }
-
     float GetX() const { return x_; }
     float GetY() const { return y_; }
     float GetWorldX() const { return world_.x; }

@@ -77,7 +77,7 @@ TEST_F(DebugDrawGLTest, AShownHintIsDimmedToAlpha153AndCrossFadesIntoTheNextOne)
     // Both hints centred across the width; their tops at 0.2 x 0.95 and 0.6 x 0.95 of the height.
     const int redTop = int(0.2f * 0.95f * HEIGHT);
     const int blueTop = int(0.6f * 0.95f * HEIGHT);
-    const int rows = Graphics::GetHintFontHeight(WIDTH) + 8;
+    const int rows = HintDisplay::FontHeight(WIDTH) + 8;
     auto red = [&] { return Brightest(WIDTH / 4, redTop, 3 * WIDTH / 4, redTop + rows).r; };
     auto blue = [&] { return Brightest(WIDTH / 4, blueTop, 3 * WIDTH / 4, blueTop + rows).b; };
 

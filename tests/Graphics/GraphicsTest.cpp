@@ -247,7 +247,7 @@ TEST_F(GraphicsEngineTest, StartsAtTheWindowSizeWithTheCameraLookingDown)
     EXPECT_FLOAT_EQ(d.y, 720.0f);
     EXPECT_FLOAT_EQ(d.z, 1.0f / 2560.0f);
     EXPECT_FLOAT_EQ(d.w, 1.0f / 1440.0f);
-    EXPECT_EQ(Graphics::GetHintFontHeight(1280), 45);
+    EXPECT_EQ(HintDisplay::FontHeight(1280), 45);
     EXPECT_FLOAT_EQ(graphics->GetCamera().GetPositionY(), 30.0f);
     EXPECT_FLOAT_EQ(graphics->GetCamera().GetSpeed(), 5.0f);
     ASSERT_NE(graphics->GetPipeline(), nullptr);

@@ -349,7 +349,7 @@ TEST_F(FramePipelineGLTest, ALitSceneShowsTheUnlitBoxTheLightPoolAndTheOverlays)
     EXPECT_LT(aboveText.r, 0.05f) << "the text starts at its place, not above it";
 
     const int hintTop = int(0.8075f * HEIGHT);
-    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
+    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + HintDisplay::FontHeight(WIDTH) + 4);
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "the hint at 0.8075 of the height";
 }
 
@@ -407,7 +407,7 @@ TEST_F(FramePipelineGLTest, TheFrameWithoutTheRedundantClearsIsPixelForPixelTheF
     Project(-10.0f, 0.0f, 8.0f, x, y);
     EXPECT_GT(Brightest(x - 1, y - 2, x + 2, y + 3).g, 0.5f) << "and the debug line";
     const int hintTop = int(0.8075f * HEIGHT);
-    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + Graphics::GetHintFontHeight(WIDTH) + 4);
+    const Colour hint = Brightest(WIDTH / 4, hintTop, 3 * WIDTH / 4, hintTop + HintDisplay::FontHeight(WIDTH) + 4);
     EXPECT_GT(std::min({hint.r, hint.g, hint.b}), 0.3f) << "and the hint";
 }
 
